@@ -252,7 +252,7 @@ bool CQuillavenImportInfo::ReadRoot(CKxXMLParser* parser)
     }
     if (Mode == 1 && Options &&
         (Options->Import[KindLog] || Options->Import[KindAircraftLog] || Options->Import[KindCost] ||
-         Options->Import[KindNote]))
+         Options->Import[KindEvent] || Options->Import[KindNote]))
         return SourceCheck();
     return true;
 }
@@ -266,8 +266,10 @@ bool CQuillavenImportInfo::SourceCheck()
         settings->SetForeignUUId(Uuid);
         if (!settings->Save(connection))
             return false;
+        // A row's ForeignId is its id in the source last imported, and only
+        // there: ids of another logbook would find rows they never wrote.
         CKxDbCommand cmd(connection);
-        for (const char* table : {"Log", "AircraftLog", "Cost", "Comment"})
+        for (const char* table : {"Log", "AircraftLog", "Cost", "Event", "Comment"})
             if (!cmd.ExecuteSql(wxString::Format("UPDATE %s SET ForeignId=NULL", table)))
                 return false;
         SameSource = false;

@@ -16,6 +16,12 @@ void CDbFilterEntry::WriteXml(CQuillavenDoc*, CKxXMLFile*)
     // Saved filters are not part of the exchange file.
 }
 
+CQuillavenDoc* CDbFilterEntry::GetLogbook() const
+{
+    CQuillavenDoc* attached = GetDocument();
+    return attached ? attached : m_logbook;
+}
+
 CString CDbFilterEntry::AppendAnd(CString& where, const CString& condition)
 {
     if (!where.empty())

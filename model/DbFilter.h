@@ -25,8 +25,17 @@ public:
     const CString& GetName() const { return Name; }
     static CString AppendAnd(CString& where, const CString& condition);
 
+    // The logbook whose settings decide which criteria count: that of the
+    // list the filter is applied to, else the one it is made or edited for
+    // (a new filter belongs to no list yet). Null when neither is known.
+    CQuillavenDoc* GetLogbook() const;
+    void SetLogbook(CQuillavenDoc* logbook) { m_logbook = logbook; }
+
 protected:
     CString Name;
+
+private:
+    CQuillavenDoc* m_logbook = nullptr;
 };
 
 class CDbFilterData

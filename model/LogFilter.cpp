@@ -11,10 +11,10 @@
 #include "platform/Seams.h"
 
 namespace {
-// The settings of the logbook whose list the filter chooses from.
-const CSettings* SettingsOf(const CDbEntryBase& filter)
+// The settings of the logbook the filter is for.
+const CSettings* SettingsOf(const CDbFilterEntry& filter)
 {
-    CQuillavenDoc* doc = filter.GetDocument();
+    CQuillavenDoc* doc = filter.GetLogbook();
     return doc ? doc->GetSettings() : nullptr;
 }
 

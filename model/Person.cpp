@@ -9,11 +9,11 @@
 #include <memory>
 
 namespace {
-// The cabin-crew role counts only under the airline licence of the open
-// logbook's settings.
-bool IsAirline(const CDbEntryBase& filter)
+// The cabin-crew role counts only under the airline licence of the
+// logbook the filter is for.
+bool IsAirline(const CDbFilterEntry& filter)
 {
-    CQuillavenDoc* doc = filter.GetDocument();
+    CQuillavenDoc* doc = filter.GetLogbook();
     return doc && doc->GetSettings()->IsAirline();
 }
 

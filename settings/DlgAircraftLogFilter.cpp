@@ -159,7 +159,7 @@ bool CDlgAircraftLogFilterPageFlight::Validate()
 
 CDlgAircraftLogFilter::CDlgAircraftLogFilter(wxWindow* parent, CQuillavenDoc* doc, CAircraftLogFilter* filter,
                                              bool isNew)
-    : CFilterSheet(parent, filter, isNew),
+    : CFilterSheet(parent, doc, filter, isNew),
       m_document(doc),
       m_filter(filter)
 {

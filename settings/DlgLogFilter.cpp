@@ -12,7 +12,7 @@
 using namespace QvSet;
 
 CDlgLogFilter::CDlgLogFilter(wxWindow* parent, CQuillavenDoc* doc, CLogFilter* filter, bool isNew)
-    : CFilterSheet(parent, filter, isNew),
+    : CFilterSheet(parent, doc, filter, isNew),
       m_document(doc),
       m_filter(filter)
 {

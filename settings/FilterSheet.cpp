@@ -12,11 +12,12 @@ using namespace QvSet;
 
 bool QvIsNoRestriction(const CString& text) { return text == T(6148); }
 
-CFilterSheet::CFilterSheet(wxWindow* parent, CDbFilterEntry* filter, bool isNew)
+CFilterSheet::CFilterSheet(wxWindow* parent, CQuillavenDoc* doc, CDbFilterEntry* filter, bool isNew)
     : CKxPropertySheet(CString(), parent),
       m_filterEntry(filter),
       m_isNew(isNew)
 {
+    filter->SetLogbook(doc);
     // A filter without criteria is set up step by step.
     if (!filter->IsActive())
         SetBackground(IDB_WIZARD_HEADER, IDI_FILTER, 0, 0);

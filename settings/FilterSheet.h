@@ -6,11 +6,14 @@
 #include "ui/KxPropertySheet.h"
 
 class CDbFilterEntry;
+class CQuillavenDoc;
 
 class CFilterSheet : public CKxPropertySheet
 {
 public:
-    CFilterSheet(wxWindow* parent, CDbFilterEntry* filter, bool isNew);
+    // The filter is edited for the logbook doc: its settings decide which
+    // criteria count.
+    CFilterSheet(wxWindow* parent, CQuillavenDoc* doc, CDbFilterEntry* filter, bool isNew);
 
     // Builds the window with caption and button texts.
     bool BuildWindow();

@@ -19,6 +19,9 @@ CListFilterDialog::CListFilterDialog(int templateId, wxWindow* parent, CQuillave
       m_filter(filter),
       m_isNew(isNew)
 {
+    // A new filter belongs to no list yet: the logbook's settings decide
+    // which of its criteria count.
+    filter->SetLogbook(doc);
 }
 
 bool CListFilterDialog::BuildWindow()

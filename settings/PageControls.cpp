@@ -44,11 +44,16 @@ wxChoice* Choice(wxWindow* parent, int id, const std::vector<CString>& entries)
 wxComboBox* Combo(wxWindow* parent, int id, const std::vector<CString>& entries, bool sorted)
 {
     auto* combo = new CKxComboBox(true);
-    combo->Create(parent, id, wxDefaultPosition, wxDefaultSize, wxCB_DROPDOWN | (sorted ? wxCB_SORT : 0));
+    combo->Create(parent, id, wxDefaultPosition, wxDefaultSize, wxCB_DROPDOWN);
     // A width of its own, not one that follows the longest entry.
     KxFitText(combo, wxString('n', 24));
-    for (const CString& e : entries)
-        combo->Append(e);
+    // A box filled row by row, or sorting its rows itself, takes time
+    // growing with the square of the rows: the rows go in at once, and a
+    // sorted box's list (a career of remarks) only when it is needed.
+    if (sorted)
+        combo->SetDeferredTexts(CKxComboBox::InSortedOrder(entries));
+    else
+        combo->AppendTexts(entries);
     return combo;
 }
 

@@ -1,5 +1,6 @@
 #include "ui/KxEdit.h"
 
+#include "core/text/KxFold.h"
 #include "core/text/KxTypedCompletion.h"
 #include "ui/KxTheme.h"
 
@@ -191,6 +192,8 @@ bool CKxComboBox::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, co
     });
     Bind(wxEVT_COMBOBOX_DROPDOWN, [this](wxCommandEvent& event) {
         event.Skip();
+        if (m_many)
+            ListMatching(true);
         if (!m_hasDeferred)
             return;
         // The list already shows: its rows go in where it can see them.
@@ -205,9 +208,45 @@ bool CKxComboBox::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, co
 void CKxComboBox::SetDeferredTexts(std::vector<CString> texts)
 {
     m_deferred = std::move(texts);
-    m_hasDeferred = true;
+    // The toolkit builds a menu item for every row, in time growing with
+    // the square of the rows: many texts never go into the list whole.
+    m_many = m_deferred.size() > ListedAtMost;
+    m_hasDeferred = !m_many;
+    m_listed = false;
     if (HasFocus())
         PutDeferredTexts();
+}
+
+void CKxComboBox::ListMatching(bool shown)
+{
+    const wxString value = wxComboBox::GetValue();
+    long from = 0;
+    long to = 0;
+    wxComboBox::GetSelection(&from, &to);
+    // The typed text: without the completed rest selected behind it.
+    const wxString typed = from < to && to == static_cast<long>(value.length()) ? value.Left(from) : value;
+    if (m_listed && typed == m_listedFor)
+        return;
+    const wxString key = KxFoldCase(typed);
+    std::vector<CString> rows;
+    for (const CString& text : m_deferred)
+    {
+        if (rows.size() >= ListedAtMost)
+            break;
+        if (KxFoldCase(text).StartsWith(key))
+            rows.push_back(text);
+    }
+    wxItemContainer::Clear();
+    // A list already on the screen takes its rows where it can see them.
+    if (shown)
+        Append(rows);
+    else
+        AppendTexts(rows);
+    if (wxComboBox::GetValue() != value)
+        ChangeValue(value);
+    wxComboBox::SetSelection(from, to);
+    m_listedFor = typed;
+    m_listed = true;
 }
 
 void CKxComboBox::PutDeferredTexts()
@@ -230,7 +269,7 @@ void CKxComboBox::PutDeferredTexts()
 
 void CKxComboBox::AppendText(const CString& text)
 {
-    if (m_hasDeferred)
+    if (m_hasDeferred || m_many)
         m_deferred.push_back(text);
     else
         Append(text);
@@ -238,6 +277,8 @@ void CKxComboBox::AppendText(const CString& text)
 
 std::vector<wxString> CKxComboBox::GetTexts() const
 {
+    if (m_many)
+        return std::vector<wxString>(m_deferred.begin(), m_deferred.end());
     std::vector<wxString> texts;
     const unsigned count = GetCount();
     texts.reserve(count + m_deferred.size());
@@ -290,6 +331,26 @@ void CKxComboBox::AppendTexts(const std::vector<CString>& texts)
         g_object_unref(fresh);
 }
 
+std::vector<CString> CKxComboBox::InSortedOrder(std::vector<CString> texts)
+{
+    // One collation key per text, as the toolkit's sorted box compares
+    // them; equal keys keep their order.
+    std::vector<std::pair<std::string, size_t>> keys;
+    keys.reserve(texts.size());
+    for (size_t i = 0; i < texts.size(); ++i)
+    {
+        gchar* key = g_utf8_collate_key(texts[i].utf8_str(), -1);
+        keys.emplace_back(key, i);
+        g_free(key);
+    }
+    std::sort(keys.begin(), keys.end());
+    std::vector<CString> ordered;
+    ordered.reserve(texts.size());
+    for (const auto& key : keys)
+        ordered.push_back(std::move(texts[key.second]));
+    return ordered;
+}
+
 void CKxComboBox::GTKInsertComboBoxTextItem(unsigned int n, const wxString& text)
 {
     if (!m_detachedList)
@@ -330,6 +391,8 @@ void CKxComboBox::OnKeyDown(wxKeyEvent& event)
     if ((code == WXK_F4 && event.GetModifiers() == wxMOD_NONE) ||
         ((code == WXK_DOWN || code == WXK_NUMPAD_DOWN) && event.GetModifiers() == wxMOD_ALT))
     {
+        if (m_many)
+            ListMatching(false);
         Popup();
         return;
     }

@@ -74,11 +74,19 @@ public:
     void AddItem(int data, const CString& text);
     // Appends the texts at the end of an unsorted box in one step.
     void AppendTexts(const std::vector<CString>& texts);
+    // The texts in the order a sorted box keeps them (the toolkit's
+    // collation). A sorted box takes its rows one at a time, each walking
+    // the list again; an unsorted box given them in this order in one step
+    // offers the same list.
+    static std::vector<CString> InSortedOrder(std::vector<CString> texts);
     // The texts of an unsorted box, put into its list only when the pilot
     // first needs it (the box gets the focus or its list drops down), so a
     // dialog opens without building a drop-down it may never show. The box
-    // completes from them at once.
+    // completes from them at once. More texts than a drop-down takes
+    // (ListedAtMost) all stay for the completion; the list then shows the
+    // first of them that begin with the typed text, each time it drops down.
     void SetDeferredTexts(std::vector<CString> texts);
+    static constexpr size_t ListedAtMost = 200;
     // Appends one text: to the deferred texts while they wait.
     void AppendText(const CString& text);
     // The texts the box offers, deferred ones included.
@@ -98,9 +106,16 @@ private:
     void OnText(wxCommandEvent& event);
     void Complete();
     void PutDeferredTexts();
+    // The rows of a box of many texts: those that begin with the typed text.
+    void ListMatching(bool shown);
 
     std::vector<CString> m_deferred;
     bool m_hasDeferred = false;
+    // More texts than the list takes: m_deferred keeps them all.
+    bool m_many = false;
+    // The typed text the rows of a box of many texts were chosen by.
+    wxString m_listedFor;
+    bool m_listed = false;
 
     // The toolkit's list the texts go into while the box is detached from it.
     GtkListStore* m_detachedList = nullptr;

@@ -851,8 +851,8 @@ TEST_F(ExchangeFixture, SameSourceMatchesByForeignIdAndAnotherSourceClearsThem)
     ASSERT_TRUE(Import(doc.get(), Root(moved), false, again, error)) << error;
     EXPECT_EQ(1, again.Counts[KindLog].Changed);
     EXPECT_EQ(1, Count("SELECT COUNT(*) FROM Log"));
-    // Another source: ForeignIds cleared in Log and Comment, not in Event;
-    // its event of the same text is found by the text all the same.
+    // Another source: ForeignIds cleared in Log, Comment and Event; its
+    // event of the same text is found by the text.
     CImportOptions other = AllKinds();
     ASSERT_TRUE(Import(doc.get(),
                        Root("<events><item id=\"9\" event=\"MEDICAL\">2025-02-01</item></events>",
@@ -864,6 +864,35 @@ TEST_F(ExchangeFixture, SameSourceMatchesByForeignIdAndAnotherSourceClearsThem)
     EXPECT_EQ(1, other.Counts[KindEvent].Changed);
     EXPECT_EQ(1, Count("SELECT COUNT(*) FROM Event"));
     EXPECT_EQ("9", Value("SELECT ForeignId FROM Event"));
+}
+
+// Two logbooks whose events share an id, imported in turn, events alone
+// from the second: each file finds its own event by its text, never the
+// other logbook's event by the id, and every row keeps its text and date.
+TEST_F(ExchangeFixture, EventsOfTwoLogbooksSharingAnIdKeepTheirOwnRows)
+{
+    const std::string a = Root("<events><item id=\"5\" event=\"Checkride A\">2025-03-01</item></events>"
+                               "<notes><item id=\"1\">Note A</item></notes>",
+                               "aaaaaaaa-2222-3333-4444-555555555555");
+    const std::string b = Root("<events><item id=\"5\" event=\"Seminar B\">2025-09-01</item></events>",
+                               "bbbbbbbb-2222-3333-4444-555555555555");
+    const struct
+    {
+        const std::string& file;
+        int newEvents;
+    } runs[] = {{a, 1}, {b, 1}, {a, 0}, {b, 0}};
+    for (size_t i = 0; i < std::size(runs); ++i)
+    {
+        SCOPED_TRACE(i);
+        CImportOptions options(false, false, false, false, false, false, false, true, &runs[i].file == &a, 0);
+        CString error;
+        ASSERT_TRUE(Import(doc.get(), runs[i].file, false, options, error)) << error;
+        EXPECT_EQ(runs[i].newEvents, options.Counts[KindEvent].New);
+        EXPECT_EQ(0, options.Counts[KindEvent].Changed);
+        EXPECT_EQ(2 - (i == 0), Count("SELECT COUNT(*) FROM Event"));
+        EXPECT_EQ("2025-03-01", Value("SELECT substr(EventDate,1,10) FROM Event WHERE Event='Checkride A'"));
+    }
+    EXPECT_EQ("2025-09-01", Value("SELECT substr(EventDate,1,10) FROM Event WHERE Event='Seminar B'"));
 }
 
 // Flights of an earlier import from the same source, whose passengers or
@@ -1720,6 +1749,7 @@ TEST_F(ExchangeFixture, AnEntryHeldInMemoryIsMarkedByTheTableAfterASourceChange)
     const std::string cost =
         "<costs><item id=\"50\" type=\"1\" date=\"2024-05-03\"><value>-500</value><note>Fuel</note></item></costs>";
     const std::string note = "<notes><item id=\"50\">A note</item></notes>";
+    const std::string event = "<events><item id=\"50\" event=\"Checkride\">2025-01-01</item></events>";
     const Case cases[] = {
         {"Log", flight, edit(flight, "10:00", "10:05"),
          [this](long id) { return doc->GetLogData()->GetById(id)->GetForeignId(); }},
@@ -1729,6 +1759,8 @@ TEST_F(ExchangeFixture, AnEntryHeldInMemoryIsMarkedByTheTableAfterASourceChange)
          [this](long id) { return doc->GetCostData()->GetById(id)->GetForeignId(); }},
         {"Comment", note, edit(note, "A note", "A longer note"),
          [this](long id) { return static_cast<long>(doc->GetNoteData()->GetById(id)->GetForeignId()); }},
+        {"Event", event, edit(event, "2025-01-01", "2025-02-01"),
+         [this](long id) { return static_cast<long>(doc->GetEventData()->GetById(id)->GetForeignId()); }},
     };
     const std::string sourceA = "aaaaaaaa-2222-3333-4444-555555555555";
     const std::string sourceB = "bbbbbbbb-2222-3333-4444-555555555555";
@@ -1749,7 +1781,7 @@ TEST_F(ExchangeFixture, AnEntryHeldInMemoryIsMarkedByTheTableAfterASourceChange)
         ASSERT_TRUE(Import(doc.get(), Root(c.edited, sourceB), false, again, error)) << c.table << ": " << error;
         EXPECT_EQ(1, Count(count)) << c.table << ": the entry is stored twice";
         EXPECT_EQ(0, again.Counts[KindLog].New + again.Counts[KindAircraftLog].New + again.Counts[KindCost].New +
-                         again.Counts[KindNote].New)
+                         again.Counts[KindEvent].New + again.Counts[KindNote].New)
             << c.table;
         // The next kind starts from another source again.
         Exec("UPDATE Settings SET ForeignUUId=NULL");

@@ -176,3 +176,61 @@ TEST_F(ImportJourney, ReturnWithEveryKindUntickedImportsNothing)
         << Query("SELECT COUNT(*) FROM Log");
     EXPECT_EQ("(1,)", Query("SELECT COUNT(*) FROM Log WHERE TakeOffTime LIKE '2024-04-01%'"));
 }
+
+// Logbooks A and B both hold an event of id 5. A's file (its event and a
+// note), then B's file of events alone, then A's file again (with a second
+// note), each through the wizard: every event keeps its own text and date,
+// B's is not taken for A's by the shared id.
+TEST_F(ImportJourney, AnEventOfAnotherLogbookIsNeverOverwritten)
+{
+    const auto exchange = [&](const std::string& name, const std::string& uuid, const std::string& body) {
+        const std::string file = dir.File(name);
+        std::ofstream(file) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?><quillaven version=\"2.0\" creator=\"Other "
+                               "1.0\" uuid=\"" +
+                                   uuid + "\" mod=\"2024-05-01T08:00:00Z\">" + body + "</quillaven>";
+        return file;
+    };
+    const std::string checkride = "<events><item id=\"5\" event=\"Checkride A\">2027-03-01</item></events>";
+    const std::string a =
+        exchange("Logbook_A.xml", "u-logbook-a", checkride + "<notes><item id=\"1\">Note A</item></notes>");
+    const std::string b = exchange("Logbook_B.xml", "u-logbook-b",
+                                   "<events><item id=\"5\" event=\"Seminar B\">2027-09-01</item></events>");
+    const std::string again =
+        exchange("Logbook_A_again.xml", "u-logbook-a",
+                 checkride + "<notes><item id=\"1\">Note A</item><item id=\"2\">Note A2</item></notes>");
+    Store(Flight());
+    const std::string main = StartProgram();
+    ASSERT_FALSE(main.empty()) << "no main window";
+    const auto wizards = [&] { return Windows("^Importieren$").size(); };
+    const struct
+    {
+        const std::string& file;
+        const char* done; // the query that answers (1,) once the import ran
+    } runs[] = {
+        {a, "SELECT COUNT(*) FROM Comment"},
+        {b, "SELECT COUNT(*) FROM Event WHERE EventDate LIKE '2027-09-01%'"},
+        {again, "SELECT COUNT(*)-1 FROM Comment"},
+    };
+    for (const auto& run : runs)
+    {
+        SCOPED_TRACE(run.file);
+        const std::string wizard = OpenImportWizard(main);
+        ASSERT_FALSE(wizard.empty()) << "no import wizard";
+        // The path, Alt+W to the Select page, whose boxes are ticked for every
+        // kind of the file; Return is Finish.
+        KeysTo(wizard, KeysOfPath(run.file) + " alt+w Return");
+        // Done, or stopped with a message box over the wizard.
+        ASSERT_TRUE(WaitFor([&] { return Query(run.done) == "(1,)" || wizards() >= 2; }, 60)) << Query(run.done);
+        ASSERT_EQ(1u, wizards()) << "the import stopped";
+        // Escape is the Status page's Close.
+        WaitFor(
+            [&] {
+                KeysTo(wizard, "Escape");
+                return WaitFor([&] { return wizards() == 0; }, 5);
+            },
+            60);
+        ASSERT_EQ(0u, wizards());
+    }
+    EXPECT_EQ("('Checkride A', '2027-03-01')\n('Seminar B', '2027-09-01')",
+              Query("SELECT Event, substr(EventDate,1,10) FROM Event ORDER BY EventDate"));
+}

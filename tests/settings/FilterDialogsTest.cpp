@@ -105,6 +105,53 @@ TEST_F(FilterDialogsTest, ANewFilterIsAWizardAndNeedsACriterion)
     EXPECT_EQ(tabs.GetFlightPage()->Count, 90);
 }
 
+// A new filter belongs to no list yet; a criterion that counts only under
+// the logbook's licence or rating finishes it alone all the same, and the
+// filter chooses by it.
+TEST_F(FilterDialogsTest, ACriterionOfTheLogbooksLicenceOrRatingAloneFinishesANewFilter)
+{
+    struct Case
+    {
+        const char* what;
+        const char* settings;
+        std::function<bool()> finish; // the dialog's Finish or OK on that one criterion
+    };
+    CLogFilter approaches, pax;
+    CPersonFilter cabin;
+    const Case cases[] = {
+        {"approach type, IFR rating", "HasRatingIfr=1",
+         [&] {
+             CDlgLogFilter sheet(nullptr, doc.get(), &approaches, true);
+             sheet.GetExtrasPage()->Approaches = 0; // ILS
+             return sheet.StoreCriteria();
+         }},
+        {"passenger count, commercial licence", "LicenceType=1",
+         [&] {
+             CDlgLogFilter sheet(nullptr, doc.get(), &pax, true);
+             sheet.GetExtrasPage()->PaxFrom = 3;
+             return sheet.StoreCriteria();
+         }},
+        {"cabin crew, airline licence", "LicenceType=2",
+         [&] {
+             CDlgPersonFilter dialog(nullptr, doc.get(), &cabin, true);
+             dialog.CabinCrewIndex = 1; // cabin crew only
+             return dialog.Apply();
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Exec(wxString("UPDATE Settings SET ") + c.settings);
+        doc->GetSettings()->Load(Connection());
+        boxes.texts.clear();
+        EXPECT_TRUE(c.finish());
+        EXPECT_TRUE(boxes.texts.empty()) << boxes.texts[0];
+    }
+    EXPECT_NE(wxNOT_FOUND, approaches.GetWhere().Find("Approach"));
+    EXPECT_NE(wxNOT_FOUND, pax.GetWhere().Find("Pax"));
+    EXPECT_NE(wxNOT_FOUND, cabin.GetWhere().Find("Flags"));
+}
+
 TEST_F(FilterDialogsTest, PilotFlyingFollowsTheRole)
 {
     CLogFilter filter;

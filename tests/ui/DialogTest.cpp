@@ -604,6 +604,28 @@ TEST(ComboBox, ItemDataAndCompletion)
     ASSERT_TRUE(PumpUntil([&] { return late->GetValue() == "carl New"; }, 30000)) << late->GetValue();
     late->AppendText("Dora");
     EXPECT_EQ(4u, late->GetCount());
+
+    // More texts than a list takes: all completed from, never all in the
+    // list; F4 lists the first of those that begin with the typed text.
+    std::vector<CString> many;
+    for (int i = 0; i < 1000; ++i)
+        many.push_back(wxString::Format("%s %03d", i % 2 ? "Rundflug" : "Schulung", i));
+    auto* big = new CKxComboBox(true);
+    big->Create(frame.frame, 1033);
+    big->SetDeferredTexts(many);
+    big->SetFocus();
+    ASSERT_TRUE(PumpUntil([&] { return big->HasFocus(); }, 30000));
+    sim.Char('r');
+    sim.Char('u');
+    ASSERT_TRUE(PumpUntil([&] { return big->GetValue() == "rundflug 001"; }, 30000)) << big->GetValue();
+    EXPECT_EQ(0u, big->GetCount());
+    sim.Char(WXK_F4);
+    ASSERT_TRUE(PumpUntil([&] { return big->GetCount() > 0; }, 30000));
+    EXPECT_EQ(CKxComboBox::ListedAtMost, big->GetCount());
+    EXPECT_EQ("Rundflug 001", big->GetString(0));
+    EXPECT_EQ("Rundflug 399", big->GetString(big->GetCount() - 1));
+    EXPECT_EQ("rundflug 001", big->GetValue());
+    big->Dismiss();
 }
 
 // A list box with an edit field is one stop for Tab: Tab from its text
