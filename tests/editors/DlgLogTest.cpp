@@ -290,16 +290,18 @@ TEST_F(DlgLogTest, AFailedCheckShowsItsPageAndStoresNothing)
 
 // An aircraft charged by operating time in a logbook of block times
 // without counter readings: the Cost page offers no operating time and
-// shows "None", with "Charge to" greyed and the reason in its information
-// line. Finish without a pilot names the pilot on page General, nothing of
-// the greyed cost. A basis the pilot then chooses takes the aircraft's price
+// shows "None", with "Charge to" and the prices greyed, the aircraft's
+// prices not taken, and the reason in its information line. Finish
+// without a pilot names the pilot on page General, nothing of the greyed
+// cost. A basis the pilot then chooses takes the aircraft's price
 // and asks for the person charged.
 TEST_F(DlgLogTest, ACostBasisTheLogbookDoesNotRecordShowsAsNoneAndAsksNothingOfIt)
 {
     CTranslator::SetLanguage(CTranslator::English);
     Configure("HasBlockTime=1,HasTakeOffAndLandingTime=0,HobbsInputType=0,IsCostActive=1,HasRatingNight=0,"
               "HasRatingIfr=0");
-    Exec(wxString::Format("UPDATE Aircraft SET CostInputType=1,CostPerHour=18000,CostPerFlight=0 WHERE Id=%ld", sep));
+    Exec(
+        wxString::Format("UPDATE Aircraft SET CostInputType=1,CostPerHour=18000,CostPerFlight=2500 WHERE Id=%ld", sep));
     doc->GetAircraftData()->Requery();
     CLog* entry = nullptr;
     CDlgLog sheet(nullptr, 0, doc.get(), &entry, nullptr, nullptr);
@@ -321,6 +323,12 @@ TEST_F(DlgLogTest, ACostBasisTheLogbookDoesNotRecordShowsAsNoneAndAsksNothingOfI
                                 "not record"))
         << info;
     EXPECT_TRUE(Control(sheet, QvPageCost, IDC_LOG_COST_INFO)->IsShown());
+    // The aircraft's prices are not taken for a basis nothing is charged by.
+    for (int id : {IDC_LOG_COST_PER_HOUR, IDC_LOG_COST_PER_FLIGHT})
+    {
+        EXPECT_FALSE(Control(sheet, QvPageCost, id)->IsEnabled());
+        EXPECT_EQ(static_cast<wxTextCtrl*>(Control(sheet, QvPageCost, id))->GetValue(), "0,00");
+    }
 
     asked.clear();
     sheet.HandleCommand(ID_WIZFINISH);
