@@ -134,10 +134,15 @@ TEST_F(AircraftLogEditorTest, ChecksOfTheGeneralAndTimesPages)
     const wxString range4 = "Crew: " + wxString::Format(CTranslator::GetText(5506), 1, 4);
     // The logbook's passenger column holds 0 to 255.
     const wxString range255 = "Passagiere: " + wxString::Format(CTranslator::GetText(5506), 0, 255);
+    const wxString badTime = ": " + CTranslator::GetText(5569);
+    const wxString badFlightTime = wxString::FromUTF8("Die Flugzeit ist nicht gültig.");
     const struct
     {
         const char *pilot, *from, *crew, *pax, *date;
         wxString expected;
+        // Typed on the Times page; an aircraft with take-off and landing
+        // times where a take-off is given, else flight minutes alone.
+        const char *takeOff = nullptr, *landing = nullptr, *flightTime = nullptr;
     } cases[] = {
         {"Bert; Copilot", "EDDF", "1", "0", "", CTranslator::GetText(5592)},
         {"Anna Pilot", "EDDF", "1", "0", "", CTranslator::GetText(5572)}, // no flight time
@@ -150,16 +155,28 @@ TEST_F(AircraftLogEditorTest, ChecksOfTheGeneralAndTimesPages)
         // A date that cannot be read is refused, and stays as typed.
         {"Anna Pilot", "EDDF", "1", "0", "31.02.2024", "Datum: " + CTranslator::GetText(5503)},
         {"Anna Pilot", "EDDF", "1", "0", "gestern", "Datum: " + CTranslator::GetText(5503)},
+        // A time that cannot be read is named by its own field.
+        {"Anna Pilot", "EDDF", "1", "0", "", "Startzeit" + badTime, "10:7x", "11:00"},
+        {"Anna Pilot", "EDDF", "1", "0", "", "Landezeit" + badTime, "10:00", "11:7x"},
+        {"Anna Pilot", "EDDF", "1", "0", "", badFlightTime, nullptr, nullptr, "1:7x"},
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(std::string(c.crew) + "/" + c.pax + "/" + c.date);
-        Exec(wxString::Format("UPDATE Aircraft SET FlightTimeInputType=1 WHERE Id=%ld", sep));
+        SCOPED_TRACE(std::string(c.crew) + "/" + c.pax + "/" + c.date + "/" + c.expected.ToStdString(wxConvUTF8));
+        Exec(wxString::Format("UPDATE Aircraft SET FlightTimeInputType=%d WHERE Id=%ld", c.takeOff ? 0 : 1, sep));
         doc->GetAircraftData()->Requery();
         CAircraftLog* entry = nullptr;
         CDlgAircraftLog sheet(nullptr, doc.get(), sep, &entry, nullptr);
         ASSERT_TRUE(sheet.Build());
-        EXPECT_EQ(sheet.GetPage(1)->FindWindow(1318), nullptr); // no time rows
+        CKxPropertyPage* times = sheet.GetPage(1);
+        EXPECT_EQ(times->FindWindow(1318) != nullptr, c.takeOff != nullptr); // time rows
+        if (c.takeOff)
+        {
+            TypeInto(times->FindWindow(1318), c.takeOff);
+            TypeInto(times->FindWindow(1319), c.landing);
+        }
+        if (c.flightTime)
+            TypeInto(times->FindWindow(1284), c.flightTime);
         CKxPropertyPage* general = sheet.GetPage(0);
         TypeInto(general->FindWindow(1280), c.pilot);
         TypeInto(general->FindWindow(1282), c.from);

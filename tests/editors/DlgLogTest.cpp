@@ -313,16 +313,18 @@ TEST_F(DlgLogTest, AFailedCheckShowsItsPageAndStoresNothing)
 
 // An aircraft charged by operating time in a logbook of block times
 // without counter readings: the Cost page offers no operating time and
-// shows "None", with "Charge to" greyed and the reason in its information
-// line. Finish without a pilot names the pilot on page General, nothing of
-// the greyed cost. A basis the pilot then chooses takes the aircraft's price
+// shows "None", with "Charge to" and the prices greyed, the aircraft's
+// prices not taken, and the reason in its information line. Finish
+// without a pilot names the pilot on page General, nothing of the greyed
+// cost. A basis the pilot then chooses takes the aircraft's price
 // and asks for the person charged.
 TEST_F(DlgLogTest, ACostBasisTheLogbookDoesNotRecordShowsAsNoneAndAsksNothingOfIt)
 {
     CTranslator::SetLanguage(CTranslator::English);
     Configure("HasBlockTime=1,HasTakeOffAndLandingTime=0,HobbsInputType=0,IsCostActive=1,HasRatingNight=0,"
               "HasRatingIfr=0");
-    Exec(wxString::Format("UPDATE Aircraft SET CostInputType=1,CostPerHour=18000,CostPerFlight=0 WHERE Id=%ld", sep));
+    Exec(
+        wxString::Format("UPDATE Aircraft SET CostInputType=1,CostPerHour=18000,CostPerFlight=2500 WHERE Id=%ld", sep));
     doc->GetAircraftData()->Requery();
     CLog* entry = nullptr;
     CDlgLog sheet(nullptr, 0, doc.get(), &entry, nullptr, nullptr);
@@ -344,6 +346,12 @@ TEST_F(DlgLogTest, ACostBasisTheLogbookDoesNotRecordShowsAsNoneAndAsksNothingOfI
                                 "not record"))
         << info;
     EXPECT_TRUE(Control(sheet, QvPageCost, IDC_LOG_COST_INFO)->IsShown());
+    // The aircraft's prices are not taken for a basis nothing is charged by.
+    for (int id : {IDC_LOG_COST_PER_HOUR, IDC_LOG_COST_PER_FLIGHT})
+    {
+        EXPECT_FALSE(Control(sheet, QvPageCost, id)->IsEnabled());
+        EXPECT_EQ(static_cast<wxTextCtrl*>(Control(sheet, QvPageCost, id))->GetValue(), "0,00");
+    }
 
     asked.clear();
     sheet.HandleCommand(ID_WIZFINISH);
@@ -1278,4 +1286,72 @@ TEST_F(DlgLogTest, TheTimesAndFlightPagesRefuseWhatTheEntryRulesRefuse)
         }
         EXPECT_EQ(Value(wxString::Format("SELECT Comment FROM Log WHERE Id=%ld", entry->GetId())), "stored");
     }
+}
+
+// A value the editor cannot read, or a text too long to store, is refused
+// on its page by OK, named as its field's label names it; nothing is stored.
+TEST_F(DlgLogTest, AValueThatCannotBeReadIsNamedByItsField)
+{
+    CTranslator::SetLanguage(CTranslator::English);
+    Configure("HasBlockTime=1,HasTakeOffAndLandingTime=1,LogType=0,HobbsInputType=0,IsCostActive=1,"
+              "HasRatingIfr=1,HasRatingNight=1");
+    const std::string badTime = ": The time is invalid. Please enter a valid time in the format h:min.";
+    const std::string badValue = ": The value is invalid. Please enter a valid value.";
+    const std::string tooLong = ": Please do not enter more than 255 characters.";
+    const wxString longText('x', 256);
+    const struct
+    {
+        int page;
+        int id;
+        wxString typed;
+        std::string text;
+    } cases[] = {
+        {QvPageGeneral, IDC_LOG_PILOT, longText, "Pilot (PIC)" + tooLong},
+        {QvPageGeneral, IDC_LOG_COPILOT, longText, "Copilot (SIC)" + tooLong},
+        {QvPageTimes, IDC_LOG_OFFBLOCK, "9:7x", "Off-block" + badTime},
+        {QvPageTimes, IDC_LOG_TAKEOFF, "10:7x", "Takeoff time" + badTime},
+        {QvPageTimes, IDC_LOG_LANDING, "11:7x", "Landing time" + badTime},
+        {QvPageTimes, IDC_LOG_ONBLOCK, "11:8x", "On-block" + badTime},
+        {QvPageTimes, IDC_LOG_FLIGHTTIME, "1:7x", "The Flight time is not valid."},
+        {QvPageCost, IDC_LOG_COST_PER_HOUR, "12x", "Cost per hour" + badValue},
+        {QvPageCost, IDC_LOG_COST_PER_FLIGHT, "12x", "Cost per flight" + badValue},
+        {QvPageCost, IDC_LOG_DISCOUNT_FROM, "1:7x", "Discount after" + badValue},
+        {QvPageCost, IDC_LOG_DISCOUNT_PRICE, "12x", "Discount price" + badValue},
+        {QvPageCost, IDC_LOG_CHARGE_TO, longText, "Charge to" + tooLong},
+        {QvPageFlight, IDC_LOG_IFR_TIME, "0:3x", "The IFR flight time is not valid."},
+        {QvPageFlight, IDC_LOG_IFR_ACT, "0:1x", "The IMC is not valid."},
+        {QvPageFlight, IDC_LOG_IFR_SIM, "0:1x", "The SIM is not valid."},
+        {QvPageFlight, IDC_LOG_NIGHT_TIME, "0:2x", "The Night flight time is not valid."},
+        {QvPageNote, IDC_LOG_PERSONS, longText, "Passengers" + tooLong},
+    };
+    int day = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        // A day of its own: the entries of the rows before do not overlap it.
+        LogValues v = Flight(6, ++day);
+        v.fromId = fra;
+        v.toId = muc;
+        v.times = v.block = true;
+        v.ifr = v.night = true;
+        v.ifrTime = 30;
+        v.nightTime = 20;
+        v.costInputType = 2; // by flight time
+        v.costPersonId = v.pilotId;
+        v.perHour = 12000;
+        v.comment = "stored";
+        CLog* entry = Store(v);
+        CDlgLog sheet(nullptr, 2, doc.get(), &entry, nullptr, nullptr);
+        ASSERT_TRUE(sheet.Build());
+        sheet.SetActivePage(sheet.GetPageIndex(c.page));
+        Type(Control(sheet, c.page, c.id), c.typed);
+        asked.clear();
+        sheet.HandleCommand(KX_ID_OK);
+        EXPECT_NE(sheet.GetReturnCode(), IDOK);
+        EXPECT_EQ(sheet.GetActiveIndex(), sheet.GetPageIndex(c.page));
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].ToStdString(wxConvUTF8), c.text);
+        EXPECT_EQ(Value(wxString::Format("SELECT Comment FROM Log WHERE Id=%ld", entry->GetId())), "stored");
+    }
+    CTranslator::SetLanguage(CTranslator::German);
 }
