@@ -536,8 +536,8 @@ TEST_F(EndToEnd, TheListFollowsTheNavigationBarsDraggedBorder)
         desktop->MoveTo(main, grip + edge - left, y);
         desktop->Run("xdotool mousedown 1");
         for (int step = 1; step <= 4; ++step)
-            desktop->Run("xdotool mousemove --window " + main + " " + std::to_string(grip + edge - left + by * step / 4) +
-                         " " + std::to_string(y));
+            desktop->Run("xdotool mousemove --window " + main + " " +
+                         std::to_string(grip + edge - left + by * step / 4) + " " + std::to_string(y));
         desktop->Run("xdotool mouseup 1");
         edge += by;
         EXPECT_TRUE(WaitFor([&] { return row(desktop->Shot(main), edge) == before; }, 60))
