@@ -507,35 +507,37 @@ TEST_F(EndToEnd, TheListFollowsTheNavigationBarsDraggedBorder)
     const std::string main = StartOnFlightWithFixes(rowY);
     ASSERT_FALSE(main.empty());
     ASSERT_GT(rowY, 0) << "no selected row";
-    // The selection's band, read leftwards from the window's right: where
-    // it begins is the list's left edge.
-    const auto saturated = [](unsigned p) {
-        const int r = p >> 16 & 255, g = p >> 8 & 255, b = p & 255;
-        return std::max({r, g, b}) - std::min({r, g, b}) > 100;
-    };
+    // The selection's band, read leftwards from the window's right past the
+    // column lines and the row's texts: its leftmost pixel of the band's
+    // colour is the list's left edge (inside the list's frame).
     const Picture first = desktop->Shot(main);
+    const unsigned band = first.At(first.width - 40, rowY);
     int left = first.width - 40;
-    while (left > 0 && saturated(first.At(left - 1, rowY)))
-        --left;
+    for (int x = left; x > 0 && x > left - 30; --x)
+        if (first.At(x, rowY) == band)
+            left = x;
     ASSERT_GT(left, 100) << "no list right of the bar";
+    // The row's first 200 pixels past the focus mark at the band's edge
+    // (drawn otherwise once the dragged bar has the keys).
     const auto row = [&](const Picture& shot, int x) {
         std::vector<unsigned> strip;
         for (int dy = -4; dy <= 4; ++dy)
-            for (int dx = 0; dx < 200; ++dx)
+            for (int dx = 6; dx < 206; ++dx)
                 strip.push_back(shot.At(x + dx, rowY + dy));
         return strip;
     };
     const std::vector<unsigned> before = row(first, left);
-    // The border is the bar's last pixels, over its whole height.
-    const int grip = left - 2, y = first.height - 60;
+    // The border is the bar's last five pixels, over its whole height, left
+    // of the list's two-pixel frame.
+    const int grip = left - 5, y = first.height - 60;
     int edge = left;
     for (const int by : {-60, 120})
     {
         desktop->MoveTo(main, grip + edge - left, y);
         desktop->Run("xdotool mousedown 1");
         for (int step = 1; step <= 4; ++step)
-            desktop->Run("xdotool mousemove --window " + main + " " + std::to_string(grip + edge - left + by * step / 4) +
-                         " " + std::to_string(y));
+            desktop->Run("xdotool mousemove --window " + main + " " +
+                         std::to_string(grip + edge - left + by * step / 4) + " " + std::to_string(y));
         desktop->Run("xdotool mouseup 1");
         edge += by;
         EXPECT_TRUE(WaitFor([&] { return row(desktop->Shot(main), edge) == before; }, 60))
