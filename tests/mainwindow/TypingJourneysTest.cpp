@@ -412,8 +412,8 @@ TEST_F(TypingJourney, ReturnOnAFocusedBackOrCancelPressesThatButton)
     EXPECT_TRUE(WaitFor([&] { return !Shown("Neuer Eintrag"); }, 60)) << "the flight editor stays open";
     EXPECT_EQ(flights, Stored("SELECT COUNT(*) FROM Log")) << "a flight was stored";
     // The type editor: the name, Return to page Note; backwards from the
-    // note: "Active", Finish, Back; on General backwards from the name:
-    // "Active", Finish, Next, Cancel.
+    // note: Finish, Back; on General backwards from the name: Finish, Next,
+    // Cancel ("Active" stands before the buttons).
     const std::string main = WaitWindow("Vantelbo - Logbook");
     KeysTo(main, "ctrl+m");
     KeysTo(main, "ctrl+n");
@@ -421,14 +421,14 @@ TEST_F(TypingJourney, ReturnOnAFocusedBackOrCancelPressesThatButton)
     ASSERT_FALSE(typeEditor.empty()) << "no type editor";
     KeysTo(typeEditor,
            "--delay 120 ctrl+a" + KeysTyping("CANC1") +
-               " Return shift+Tab shift+Tab shift+Tab Return shift+Tab shift+Tab shift+Tab shift+Tab Return");
+               " Return shift+Tab shift+Tab Return shift+Tab shift+Tab shift+Tab Return");
     EXPECT_TRUE(WaitFor([&] { return !Shown("Neues Muster"); }, 60)) << "the type editor stays open";
     EXPECT_EQ(types, Stored("SELECT COUNT(*) FROM Type")) << "a type was stored";
 }
 
 // A new type classified by the keys alone: the name, then Tab and Down for
 // each list (Up for the operation, which starts at its last entry), Return
-// to page Note and Finish reached backwards from the note (past "Active").
+// to page Note and Finish reached backwards from the note.
 // Every list is stored as shown after its key: each list box is one stop.
 TEST_F(TypingJourney, ATypeClassifiedByTabAndTheArrowKeysIsStoredAsShown)
 {
@@ -439,7 +439,7 @@ TEST_F(TypingJourney, ATypeClassifiedByTabAndTheArrowKeysIsStoredAsShown)
     const std::string editor = WaitWindow("Neues Muster");
     ASSERT_FALSE(editor.empty()) << "no type editor";
     KeysTo(editor, "--delay 120 ctrl+a" + KeysTyping("TST1") +
-                       " Tab Down Tab Down Tab Down Tab Down Tab Down Tab Up Return shift+Tab shift+Tab Return");
+                       " Tab Down Tab Down Tab Down Tab Down Tab Down Tab Up Return shift+Tab Return");
     EXPECT_TRUE(WaitFor([&] { return !Shown("Neues Muster"); }, 60)) << "the type editor stays open";
     EXPECT_EQ("1|1|1|1|1|5",
               Stored("SELECT Category,Class,Engine,Weight,Crew,Operation FROM Type WHERE Name='TST1' COLLATE BINARY"))
@@ -526,10 +526,10 @@ TEST_P(ContextMenuSheet, ReturnOnAFocusedButtonOfASheetOpenedFromTheContextMenuP
         {"Help", "ctrl+f", "Neuer Eintrag",
          flight + " shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab Return", false,
          "FirstStepsLogEntry"},
-        // The type editor: its name, then backwards: "Active", Finish, Next,
-        // Cancel.
+        // The type editor: its name, then backwards: Finish, Next, Cancel
+        // ("Active" stands before the buttons).
         {"Cancel of the type editor", "ctrl+m", "Neues Muster",
-         "ctrl+a" + KeysTyping("CTX1") + " shift+Tab shift+Tab shift+Tab shift+Tab Return", true, nullptr},
+         "ctrl+a" + KeysTyping("CTX1") + " shift+Tab shift+Tab shift+Tab Return", true, nullptr},
     };
     {
         const auto& c = cases[GetParam()];

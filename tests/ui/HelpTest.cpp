@@ -97,10 +97,13 @@ TEST(Help, AnOpenerThatEndsAtOnceOpensEveryPageAndOnlyAFailureIsReported)
             }
             Pump();
         }
+        // Without an opener every press fails at once and is said at once;
+        // openers that fail after a moment share one box among those that
+        // were under way when it came.
+        const size_t least = c.opener ? 1u : static_cast<size_t>(c.openings);
         if (c.fails)
         {
-            EXPECT_TRUE(PumpUntil([&] { return boxes.texts.size() >= static_cast<size_t>(c.openings); }))
-                << boxes.texts.size() << " messages";
+            EXPECT_TRUE(PumpUntil([&] { return boxes.texts.size() >= least; })) << boxes.texts.size() << " messages";
             for (const wxString& text : boxes.texts)
                 EXPECT_NE(std::string(text.utf8_str()).find(page), std::string::npos) << text;
         }
@@ -119,6 +122,9 @@ TEST(Help, AnOpenerThatEndsAtOnceOpensEveryPageAndOnlyAFailureIsReported)
         if (!c.fails)
             EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front();
         else
-            EXPECT_EQ(static_cast<size_t>(c.openings), boxes.texts.size());
+        {
+            EXPECT_GE(boxes.texts.size(), least);
+            EXPECT_LE(boxes.texts.size(), static_cast<size_t>(c.openings));
+        }
     }
 }
