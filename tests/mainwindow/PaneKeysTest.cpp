@@ -77,6 +77,27 @@ protected:
         });
     }
 
+    // Revert to saved begun by the keys given, Yes, then OK on the message
+    // that the copy is back; the logbook's copy must have been recorded.
+    void RevertToSaved(const std::string& main, const std::string& keys)
+    {
+        const std::string config = home + "/config/Quillaven/Quillaven.conf";
+        ASSERT_TRUE(WaitFor([&] { return ReadText(config).find("BackupFile=/") != std::string::npos; }, 60))
+            << ReadText(config);
+        ASSERT_EQ("Rücksichern", NameOfWindowOpenedBy(main, keys));
+        const std::string asked = lastOpened;
+        KeysTo(asked, "Return");
+        // The message that the copy is back replaces the question.
+        std::string told;
+        ASSERT_TRUE(WaitFor([&] {
+            const std::vector<std::string> boxes = Windows("^R.*cksichern$");
+            told = boxes.empty() || boxes.back() == asked ? std::string() : boxes.back();
+            return !told.empty();
+        }));
+        KeysTo(told, "Return");
+        ASSERT_TRUE(WaitFor([&] { return Windows("^R.*cksichern$").empty(); }));
+    }
+
     std::string lastOpened;
 };
 
@@ -87,23 +108,7 @@ TEST_F(PaneKeys, CtrlOOpensTheFileDialogRightAfterRevertToSaved)
 {
     const std::string main = StartProgram();
     ASSERT_FALSE(main.empty()) << "no main window";
-    // The copy taken as the logbook opened is recorded.
-    const std::string config = home + "/config/Quillaven/Quillaven.conf";
-    ASSERT_TRUE(WaitFor([&] { return ReadText(config).find("BackupFile=/") != std::string::npos; }, 60))
-        << ReadText(config);
-    const std::string question = NameOfWindowOpenedBy(main, "ctrl+r");
-    ASSERT_EQ("Rücksichern", question);
-    const std::string asked = lastOpened;
-    KeysTo(asked, "Return");
-    // The message that the copy is back replaces the question.
-    std::string told;
-    ASSERT_TRUE(WaitFor([&] {
-        const std::vector<std::string> boxes = Windows("^R.*cksichern$");
-        told = boxes.empty() || boxes.back() == asked ? std::string() : boxes.back();
-        return !told.empty();
-    }));
-    KeysTo(told, "Return");
-    ASSERT_TRUE(WaitFor([&] { return Windows("^R.*cksichern$").empty(); }));
+    ASSERT_NO_FATAL_FAILURE(RevertToSaved(main, "ctrl+r"));
     EXPECT_EQ("Vantelbo öffnen", NameOfWindowOpenedBy(main, "ctrl+o"));
     CloseLastOpened();
 }
@@ -170,24 +175,10 @@ TEST_F(KeysAfterCommands, ReturnOpensTheSelectedFlightRightAfterRevertToSaved)
 {
     const std::string main = StartProgram();
     ASSERT_FALSE(main.empty()) << "no main window";
-    const std::string config = home + "/config/Quillaven/Quillaven.conf";
     for (const char* begun : {"ctrl+r", "F6 F6 ctrl+r"})
     {
         SCOPED_TRACE(begun);
-        // The copy taken as the logbook opened is recorded.
-        ASSERT_TRUE(WaitFor([&] { return ReadText(config).find("BackupFile=/") != std::string::npos; }, 60))
-            << ReadText(config);
-        ASSERT_EQ("Rücksichern", NameOfWindowOpenedBy(main, begun));
-        const std::string asked = lastOpened;
-        KeysTo(asked, "Return");
-        std::string told;
-        ASSERT_TRUE(WaitFor([&] {
-            const std::vector<std::string> boxes = Windows("^R.*cksichern$");
-            told = boxes.empty() || boxes.back() == asked ? std::string() : boxes.back();
-            return !told.empty();
-        }));
-        KeysTo(told, "Return");
-        ASSERT_TRUE(WaitFor([&] { return Windows("^R.*cksichern$").empty(); }));
+        ASSERT_NO_FATAL_FAILURE(RevertToSaved(main, begun));
         EXPECT_EQ("Eintrag ändern", NameOfWindowOpenedBy(main, "Return"));
         ASSERT_TRUE(CloseLastOpened());
     }

@@ -509,13 +509,23 @@ TEST_F(EndToEnd, TheListFollowsTheNavigationBarsDraggedBorder)
     ASSERT_GT(rowY, 0) << "no selected row";
     // The selection's band, read leftwards from the window's right past the
     // column lines and the row's texts: its leftmost pixel of the band's
-    // colour is the list's left edge (inside the list's frame).
+    // colour is the list's left edge (inside the list's frame). The frame
+    // and the bar's border are upright lines, each column of one colour
+    // above and below the row: there the list ends, whatever the bar shows
+    // beside it in the band's colour (its selected item).
     const Picture first = desktop->Shot(main);
     const unsigned band = first.At(first.width - 40, rowY);
     int left = first.width - 40;
-    for (int x = left; x > 0 && x > left - 30; --x)
-        if (first.At(x, rowY) == band)
-            left = x;
+    for (int x = left, upright = 0; x > 0 && x > left - 30 && upright < 4; --x)
+    {
+        const unsigned p = first.At(x, rowY);
+        if (p == band)
+            left = x, upright = 0;
+        else if (first.At(x, rowY - 8) == p && first.At(x, rowY + 8) == p)
+            ++upright;
+        else
+            upright = 0;
+    }
     ASSERT_GT(left, 100) << "no list right of the bar";
     // The row's first 200 pixels past the focus mark at the band's edge
     // (drawn otherwise once the dragged bar has the keys).
