@@ -1214,6 +1214,48 @@ TEST_F(ReportTest, ALongTextDrawsInsideItsCell)
     EXPECT_NE(PdfPageText(pdf, 2).find("Platzrunde"), std::string::npos);
 }
 
+// A text far too long for its cell shows its start and "…", and the PDF's
+// text layer reads what shows, not the hidden rest: a text of 1.5 million
+// characters (wider than Pango's measure reaches), and a right-to-left text
+// that Pango draws itself, in a one-line and a wrapped cell.
+TEST_F(ReportTest, AOneLineCellCutsAnyTextWithAnEllipsisAndHidesTheRestFromTheTextLayer)
+{
+    StoreFlights(2);
+    Exec("UPDATE Log SET Comment='" + std::string(1500000, 'x') + " HIDDEN' WHERE Comment='flight 1'");
+    std::string hebrew;
+    for (int i = 0; i < 400; ++i)
+        hebrew += "טיסה סביב השדה ";
+    Exec(wxString::FromUTF8(("UPDATE Log SET Comment='" + hebrew + "' WHERE Comment='flight 2'").c_str()));
+    view->InitialUpdate();
+    const KeepPrintData keep;
+    QvPrintData().SetPaperId(wxPAPER_A4);
+    view->layout = Layout("OneLine.rpt", R"xml(<report margin="10" fontsize="8">
+<query><select>Log.Id,Log.Comment</select><from>Log</from><orderby>Log.Id</orderby></query>
+<detail height="250"><field x="0" y="0" w="40" h="5" expr="Comment"/>
+<field x="0" y="20" w="40" h="8" wrap="1" expr="Comment"/></detail>
+</report>)xml");
+    const wxString pdf = out + "/oneline.pdf";
+    wxString error;
+    ASSERT_TRUE(view->DoPrint(2, error, false, pdf)) << error;
+    ASSERT_EQ(PdfPages(pdf), 2);
+    const auto count = [](const std::string& text, const std::string& what) {
+        size_t n = 0;
+        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
+            ++n;
+        return n;
+    };
+    // The one-line cell's text is the page's first line.
+    const std::string latin = PdfPageText(pdf, 1);
+    const std::string line = latin.substr(0, latin.find('\n'));
+    EXPECT_NE(line.find("xxxx"), std::string::npos) << latin.substr(0, 300);
+    EXPECT_NE(line.find("…"), std::string::npos) << latin.substr(0, 300);
+    EXPECT_EQ(latin.find("HIDDEN"), std::string::npos);
+    EXPECT_LT(count(latin, "x"), 400u);
+    const std::string rtl = PdfPageText(pdf, 2);
+    EXPECT_GT(count(rtl, "השדה"), 0u) << rtl.substr(0, 300);
+    EXPECT_LT(count(rtl, "השדה"), 20u) << rtl.substr(0, 300);
+}
+
 // A pilot with tens of thousands of hours and landings: each total of a logbook page is
 // drawn whole inside its cell (pdftotext -bbox), on every logbook layout,
 // and no glyph of an ellipsis is in any font of the PDF.

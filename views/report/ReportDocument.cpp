@@ -591,15 +591,15 @@ struct Document::Impl
         return widest;
     }
 
-    // The start of a wrapped text that its box has room for at the most,
-    // with "…" after it, into cut; false when the whole text may show. A
-    // line takes no more characters than its width holds of the narrowest
-    // glyph the font may shrink to, the box no more lines than its height
-    // holds of the smallest line.
+    // The start of a text that its box has room for at the most, with "…"
+    // after it, into cut; false when the whole text may show. A line takes
+    // no more characters than its width holds of the narrowest glyph the
+    // font may shrink to, a wrapped box no more lines than its height holds
+    // of the smallest line, a single-line box one.
     static bool ShownPart(const TextStyle& style, const std::string& text, std::string& cut)
     {
         const double smallest = SmallestSize(style.size);
-        const double lines = std::floor(std::max(style.height, 0.0) / smallest) + 1;
+        const double lines = style.wrap ? std::floor(std::max(style.height, 0.0) / smallest) + 1 : 1;
         const double perLine = std::ceil(std::max(style.width, 0.0) / (smallest * 0.2)) + 1;
         const double room = std::min(lines * perLine, 1e7);
         if (static_cast<double>(text.size()) <= room)
@@ -623,11 +623,13 @@ struct Document::Impl
     // number (a total) shows whole, and only a longer text is cut with "…".
     ShapedText MakeLayout(const TextStyle& style, const std::string& whole) const
     {
-        // A wrapped text is set only as far as its box can show it: breaking
-        // a long word costs each line the rest of the text, so a text of any
-        // length keeps the time of its box.
+        // A text is set only as far as its box can show it: breaking a long
+        // word costs each line the rest of the text, so a text of any length
+        // keeps the time of its box; and a single line beyond the range of
+        // Pango's measure would be taken for one that fits, and run uncut
+        // past its cell's edge.
         std::string cut;
-        const std::string& text = style.wrap && ShownPart(style, whole, cut) ? cut : whole;
+        const std::string& text = ShownPart(style, whole, cut) ? cut : whole;
         PangoLayout* layout = pango_layout_new(context);
         PangoFontDescription* font = pango_font_description_copy(family);
         pango_font_description_set_weight(font, style.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
