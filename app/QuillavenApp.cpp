@@ -136,7 +136,7 @@ wxString CQuillavenApp::TempFolderOf(bool u3Edition)
         return EnsureFolder(host + "/temp", host);
     }
     const wxString cache = UserCacheFolder();
-    return EnsureFolder(cache + "/Belquix", cache);
+    return EnsureFolder(cache + "/" + wxString(CKxConfig::GetCompany()), cache);
 }
 
 wxString CQuillavenApp::DatabaseFolderOf(bool portable, bool u3Edition, bool withBackslash)

@@ -635,48 +635,27 @@ void CDlgAircraftLog::OnFinish()
 
 CDlgAircraftLogComment::CDlgAircraftLogComment(wxWindow* parent, CQuillavenDoc* document, long aircraftId,
                                                CAircraftLog** entry)
-    : wxDialog(parent, 375, CTranslator::GetPlainText(*entry ? 5044 : 5103)),
+    : CDlgFreeText(parent, 375, CTranslator::GetPlainText(*entry ? 5044 : 5103), IDI_AIRCRAFT_LOG, IDC_AL_NOTE,
+                   *entry ? (*entry)->GetComment() : CString(), 45, 6),
       m_document(document),
       m_aircraftId(aircraftId),
       m_entry(entry)
 {
     const CAircraftLog* existing = *entry;
-    KxSetSmallIcon(this, IDI_AIRCRAFT_LOG);
-    auto* outer = new wxBoxSizer(wxVERTICAL);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     row->Add(new wxStaticText(this, 1265, CTranslator::GetText(6016)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
     m_date = new CKxDateCtrl(this, IDC_AL_DATE, QvToWxDate(existing ? existing->GetTakeOffDate() : TodayUtc()));
     row->Add(m_date);
-    outer->Add(row, 0, wxALL, 10);
-    m_text = new wxTextCtrl(this, IDC_AL_NOTE, existing ? existing->GetComment() : CString(), wxDefaultPosition,
-                            wxDefaultSize, wxTE_MULTILINE);
-    m_text->SetMinSize(KxTextAreaSize(m_text, 45, 6));
-    outer->Add(m_text, 1, wxLEFT | wxRIGHT | wxEXPAND, 10);
-    auto* buttons = new wxStdDialogButtonSizer();
-    buttons->AddButton(new wxButton(this, wxID_OK, "OK"));
-    buttons->AddButton(new wxButton(this, wxID_CANCEL, CTranslator::GetText(6000)));
-    buttons->Realize();
-    outer->Add(buttons, 0, wxALL | wxEXPAND, 10);
-    SetSizerAndFit(outer);
-    Bind(
-        wxEVT_BUTTON,
-        [this](wxCommandEvent&) {
-            if (Store())
-                EndModal(wxID_OK);
-        },
-        wxID_OK);
+    LayOut(row);
+    // The date comes before the text in the order of the keys.
+    m_date->MoveBeforeInTabOrder(GetTextCtrl());
 }
 
 bool CDlgAircraftLogComment::Store()
 {
-    CString text = KxXmlCarriable(m_text->GetValue());
-    text.Trim(true).Trim(false);
-    if (text.empty())
-    {
-        KxMessageBox(CTranslator::GetText(5612), MB_OK);
-        m_text->SetFocus();
+    CString text;
+    if (!TakeText(text))
         return false;
-    }
     if (!m_date->CheckDate(6016))
         return false;
     const COleDateTime date = QvFromWxDate(m_date->GetDate());
@@ -685,8 +664,7 @@ bool CDlgAircraftLogComment::Store()
     if (!m_document->GetAircraftLogData()->AddOrUpdate(&stored, &written, true, false, false, -1, date, m_aircraftId,
                                                        -1, -1, -1, date, 0, 0, 0, 0, text))
     {
-        KxMessageBox(CTranslator::GetText(*m_entry ? 5548 : 5547), MB_OK);
-        m_date->SetFocus();
+        StoreFailed(*m_entry != nullptr, m_date);
         return false;
     }
     *m_entry = static_cast<CAircraftLog*>(stored);

@@ -3,6 +3,7 @@
 // entry changes only its note.
 #pragma once
 
+#include "editors/DlgFreeText.h"
 #include "editors/LogCompletion.h"
 #include "platform/OleDateTime.h"
 #include "ui/KxInputs.h"
@@ -126,19 +127,16 @@ private:
     CDlgAircraftLogPageNote* m_note;
 };
 
-class CDlgAircraftLogComment : public wxDialog
+class CDlgAircraftLogComment : public CDlgFreeText
 {
 public:
     CDlgAircraftLogComment(wxWindow* parent, CQuillavenDoc* document, long aircraftId, CAircraftLog** entry);
-    // Checks and stores; false (the dialog stays open) when a check fails.
-    bool Store();
+    bool Store() override;
     CKxDateCtrl* GetDateCtrl() const { return m_date; }
-    wxTextCtrl* GetTextCtrl() const { return m_text; }
 
 private:
     CQuillavenDoc* m_document;
     long m_aircraftId;
     CAircraftLog** m_entry;
     CKxDateCtrl* m_date = nullptr;
-    wxTextCtrl* m_text = nullptr;
 };

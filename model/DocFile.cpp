@@ -89,7 +89,7 @@ std::vector<std::string> UserNoteFolders()
     std::string cache = KxEnv("XDG_CACHE_HOME");
     if (cache.empty() || cache[0] != '/')
         cache = KxHomeFolder() + "/.cache";
-    std::vector<std::string> folders{cache + "/Belquix"};
+    std::vector<std::string> folders{cache + "/" + KxFsPath(CKxConfig::GetCompany())};
     const std::string runtime = KxEnv("XDG_RUNTIME_DIR");
     if (!runtime.empty() && runtime[0] == '/')
         folders.push_back(runtime);

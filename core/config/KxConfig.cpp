@@ -389,6 +389,11 @@ CKxConfig::CKxConfig() = default;
 
 CKxConfig::~CKxConfig() = default;
 
+const CString& CKxConfig::GetCompany()
+{
+    return g_company;
+}
+
 void CKxConfig::SetRegistryKey(const CString& company, const CString& profile)
 {
     g_company = company;

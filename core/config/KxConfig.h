@@ -152,6 +152,9 @@ public:
     // below HKEY_CURRENT_USER. The application sets the company key before
     // Init; the defaults are "Belquix" and "Quillaven".
     static void SetRegistryKey(const CString& company, const CString& profile = "Quillaven");
+    // The company of that key, which also names the program's folder in
+    // the user's cache.
+    static const CString& GetCompany();
 
     // Parser observer: the file's root element hands its content to the tree.
     bool OnStartElement(CKxXMLParser* parser, const std::string& name) override;
