@@ -7,6 +7,7 @@
 #include "model/LogFixture.h"
 #include "support/Capture.h"
 #include "support/OwnDisplay.h"
+#include "mainwindow/JourneyDesktop.h"
 #include "mainwindow/JourneySupport.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -40,57 +42,23 @@ protected:
         if (HasFatalFailure())
             return;
         home = dir.Path();
-        for (const char* sub : {"/config", "/config/Quillaven", "/data", "/cache", "/run", "/bin", "/screen"})
-            ::mkdir((home + sub).c_str(), 0700);
-        const std::string number = StartOwnXvfb(server, screenMemory ? home + "/screen" : std::string());
-        ASSERT_FALSE(number.empty()) << "no display";
-        env = "env -u WAYLAND_DISPLAY DISPLAY=':" + number + "' HOME='" + home + "' XDG_CONFIG_HOME='" + home +
-              "/config' XDG_DATA_HOME='" + home + "/data' XDG_CACHE_HOME='" + home + "/cache' XDG_RUNTIME_DIR='" +
-              home + "/run' PATH='" + home + "/bin':\"$PATH\" NO_AT_BRIDGE=1 GTK_A11Y=none " +
-              "GSETTINGS_BACKEND=memory LANG=C.UTF-8 ";
-        if (managerName == "none")
-            return;
-        // Any manager but openbox may start helpers of its own: it runs in a
-        // group of its own, and its errors go to a file in the home.
-        managerGroup = managerName != "openbox";
-        const std::string command = managerName == "openbox" ? "openbox --sm-disable"
-                                    : managerName == "xfwm4" ? XfwmSessionCommand(home + "/session.log")
-                                                             : managerName + " 2>>'" + home + "/session.log'";
-        ASSERT_TRUE(StartWindowManager(
-            ":" + number, [this, command] { return Spawn(command, managerGroup); }, manager))
-            << "no window manager (" << managerName << ")";
+        desktop = std::make_unique<journey::Desktop>(home, managerName, screenMemory);
+        ASSERT_TRUE(desktop->Ready()) << "no display or window manager (" << managerName << ")";
+        env = desktop->Env();
     }
 
     void TearDown() override
     {
         EndProcess(program, SIGKILL);
-        // The session bus and what it started go with the manager.
-        if (managerGroup)
-            EndProcessGroup(manager);
-        else
-            EndProcess(manager);
-        EndProcess(server);
-        program = manager = server = -1;
+        program = -1;
+        // The display and window manager go with the desktop.
+        desktop.reset();
         LogFixture::TearDown();
     }
 
     // With ownGroup, the command and whatever it starts form a process
     // group of their own, which one signal ends.
-    pid_t Spawn(const std::string& command, bool ownGroup = false) const
-    {
-        const pid_t pid = ::fork();
-        if (pid == 0)
-        {
-            EndsWithTheTest();
-            if (ownGroup)
-                ::setpgid(0, 0);
-            const int null = ::open("/dev/null", O_WRONLY);
-            ::dup2(null, 1);
-            ::execl("/bin/sh", "sh", "-c", ("exec " + env + command).c_str(), static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        return pid;
-    }
+    pid_t Spawn(const std::string& command, bool ownGroup = false) const { return desktop->Spawn(command, ownGroup); }
 
     std::string Run(const std::string& command) const { return journey::RunOn(env, command); }
 
@@ -174,7 +142,7 @@ protected:
         return WaitWindow("Vantelbo - Logbook");
     }
 
+    std::unique_ptr<journey::Desktop> desktop;
     std::string home, env;
-    pid_t server = -1, manager = -1, program = -1;
-    bool managerGroup = false;
+    pid_t program = -1;
 };
