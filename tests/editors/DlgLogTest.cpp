@@ -22,6 +22,7 @@
 #include "ui/KxEdit.h"
 #include "ui/UiIds.h"
 #include "views/EditorHost.h"
+#include "views/ViewHost.h"
 
 #include <wx/app.h>
 #include <wx/button.h>
@@ -260,24 +261,67 @@ TEST_F(DlgLogTest, PagesBuiltWhenFirstShownShowWhatPagesBuiltAtOnceShow)
     EXPECT_EQ(Count("SELECT COUNT(*) FROM LogPax"), 1);
 }
 
-// Help opens the entry's help page at the section of the page shown (the
-// first page at the top): the page has every such section in both
-// languages, or the browser shows its top and the pilot reads the wrong part.
+namespace {
+// The main window as far as help goes: what it was asked to open.
+class HelpRecorder : public IQvMainWindow
+{
+public:
+    bool IsYearListed(int) override { return true; }
+    void RefreshYearList() override {}
+    void RunModalFrame(wxFrame*) override {}
+    void ShowHelp(const wxString& page, const wxString& section) override
+    {
+        file = page;
+        anchor = section;
+    }
+    IQvView* GetView(int) override { return nullptr; }
+    wxString file, anchor;
+};
+} // namespace
+
+// Help clicked by the real pointer opens the entry's help page at the
+// section of the page shown (the first page at the top): the page has every
+// such section in both languages, or the browser shows its top and the
+// pilot reads the wrong part.
 TEST_F(DlgLogTest, HelpOpensSectionsTheHelpPageHasInBothLanguages)
 {
+    if (RanOnOwnDisplay())
+        return;
     Configure("IsCostActive=1,HasRatingIfr=1,HasRatingNight=1");
+    HelpRecorder main;
+    QvSetMainWindow(&main);
     CLog* entry = nullptr;
     CDlgLog sheet(nullptr, 0, doc.get(), &entry, nullptr, nullptr);
     ASSERT_TRUE(sheet.Build());
     ASSERT_EQ(sheet.GetPageCount(), 5);
-    for (int page = 1; page < sheet.GetPageCount(); ++page)
+    sheet.Show();
+    wxWindow* help = sheet.GetButton(KX_ID_HELP);
+    ASSERT_TRUE(WaitFor([&] { return help->IsShownOnScreen(); })) << "no Help button shows";
+    wxUIActionSimulator sim;
+    for (int page = 0; page < sheet.GetPageCount(); ++page)
     {
+        SCOPED_TRACE(testing::Message() << "page " << page);
         sheet.SetActivePage(page);
-        const std::string section(sheet.GetHelpAnchor().utf8_str());
-        ASSERT_FALSE(section.empty()) << page;
+        Pump();
+        main.file.clear();
+        main.anchor = "none";
+        sim.MouseMove(help->GetScreenRect().GetPosition() + help->GetSize() / 2);
+        ASSERT_TRUE(WaitFor([&] { return help->GetScreenRect().Contains(wxGetMousePosition()); }));
+        sim.MouseClick();
+        ASSERT_TRUE(WaitFor([&] { return !main.file.empty(); })) << "the click opened no help";
+        EXPECT_EQ(main.file, "FirstStepsLogEntry.htm");
+        const std::string section(main.anchor.utf8_str());
+        if (page == 0)
+        {
+            EXPECT_EQ(section, "");
+            continue;
+        }
+        ASSERT_FALSE(section.empty());
         for (const char* language : {"de", "en"})
             EXPECT_TRUE(HelpPageHasSection(language, "FirstStepsLogEntry.htm", section)) << language << " #" << section;
     }
+    sheet.Hide();
+    QvSetMainWindow(nullptr);
 }
 
 TEST_F(DlgLogTest, AFailedCheckShowsItsPageAndStoresNothing)

@@ -5,11 +5,14 @@
 #include "ui/KxIconButton.h"
 #include "core/config/KxConfig.h"
 #include "platform/Seams.h"
+#include "support/OwnDisplay.h"
 #include "support/TempDir.h"
+#include "ui/UiTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <wx/filefn.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include <fstream>
 #include <sys/stat.h>
@@ -97,10 +100,12 @@ TEST(Programs, DialogRefusesHalfFilledProgramsAndStoresOnOk)
 }
 
 // The program file's browse button is the icon button with the folder
-// picture at 12 x 12; pressed, it offers the file chooser from the file
-// typed and fills the file and its folder.
+// picture at 12 x 12; clicked by the real pointer, it offers the file
+// chooser from the file typed and fills the file and its folder.
 TEST(Programs, TheBrowseButtonShowsTheFolderPictureAndFillsFileAndFolder)
 {
+    if (RanOnOwnDisplay())
+        return;
     TempDir dir;
     CKxConfig config;
     config.Init(CKxConfig::ModeFile, 0, false, wxString::FromUTF8(dir.File("Quillaven.config")));
@@ -117,9 +122,14 @@ TEST(Programs, TheBrowseButtonShowsTheFolderPictureAndFillsFileAndFolder)
         EXPECT_EQ(347, browse->GetIconId());
         EXPECT_EQ(wxSize(12, 12), browse->GetIconSize());
         dialog.SetFields("Tool", "/usr/bin/tool", "", "");
-        wxCommandEvent press(wxEVT_BUTTON, 1163);
-        press.SetEventObject(browse);
-        browse->GetEventHandler()->ProcessEvent(press);
+        dialog.Show();
+        ASSERT_TRUE(PumpUntil([&] { return browse->IsShownOnScreen(); })) << "the dialog does not show";
+        Pump();
+        wxUIActionSimulator pointer;
+        pointer.MouseMove(browse->GetScreenRect().GetPosition() + browse->GetSize() / 2);
+        ASSERT_TRUE(PumpUntil([&] { return browse->GetScreenRect().Contains(wxGetMousePosition()); }));
+        pointer.MouseClick();
+        EXPECT_TRUE(PumpUntil([&] { return !offered.empty(); })) << "the click offered no file chooser";
         EXPECT_EQ("/usr/bin/tool", offered);
         EXPECT_EQ("/opt/tools/bin/logtool", static_cast<wxTextCtrl*>(dialog.FindWindow(1162))->GetValue());
         EXPECT_EQ("/opt/tools/bin", static_cast<wxTextCtrl*>(dialog.FindWindow(1166))->GetValue());

@@ -690,7 +690,10 @@ TEST_F(TypingJourney, TheMainWindowsShortcutsWorkWhereverThePointerRests)
 
 // A letter typed over a selected price is refused and leaves the price: in
 // the cost editor's amount and in the flight's price an hour, each selected
-// by Ctrl+A after it was typed. Both are stored as typed before the letter.
+// by Ctrl+A after it was typed. The amount is stored as typed before the
+// letter. The price keeps its selection too: Left goes to the selection's
+// start, where a 1 typed before the 20 makes 120 (without the selection
+// Left stops before the 0: 210; with the text gone: 1).
 TEST_F(TypingJourney, ALetterTypedOverASelectedPriceLeavesThePrice)
 {
     Exec("UPDATE Settings SET HasBlockTime=0,HasTakeOffAndLandingTime=1,HasRatingNight=0,HasRatingIfr=0,"
@@ -717,7 +720,8 @@ TEST_F(TypingJourney, ALetterTypedOverASelectedPriceLeavesThePrice)
     ASSERT_GE(fields.size(), 4u) << "the editor's fields do not show";
     Click(editor, 220, fields[2]);
     Run("xdotool key --clearmodifiers --delay 120" + KeysRouteAndTimes("EDDF", "EDDM", "10:00", "11:00") +
-        " Return Down Tab ctrl+a" + KeysTyping("Anna Pilot") + " Tab ctrl+a" + KeysTyping("120") + " ctrl+a a Tab");
+        " Return Down Tab ctrl+a" + KeysTyping("Anna Pilot") + " Tab ctrl+a" + KeysTyping("20") +
+        " ctrl+a a Left 1 Tab");
     ASSERT_TRUE(FinishAndReopen(editor));
     EXPECT_EQ("12000|12000", Stored("SELECT Log.CostPerHour,Cost.CostValue FROM Log INNER JOIN Cost ON "
                                     "Cost.Id=Log.CostId WHERE Log.Id=(SELECT MAX(Id) FROM Log)"))

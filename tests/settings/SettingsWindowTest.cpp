@@ -1,7 +1,8 @@
 // The sheets and wizards as windows under the test display: the settings
 // sheet in each of its modes, the welcome wizard's language switch, a
 // filter sheet as wizard and as tabs, and the airfield completion while
-// typing. Buttons are pressed through the sheet's command handling.
+// typing. Buttons are pressed through the sheet's command handling, Help
+// by a real click.
 #include "model/AircraftLogFilter.h"
 #include "model/LogFilter.h"
 #include "settings/DlgAircraftLogFilter.h"
@@ -185,28 +186,6 @@ TEST_F(SettingsWindowTest, OrdinarySettingsAsTabs)
     EXPECT_TRUE(log->FindWindow(IDC_SET_OFFSET_START)->IsShown());
     Click(log, IDC_SET_BLOCK, false);
     EXPECT_FALSE(log->FindWindow(IDC_SET_OFFSET_START)->IsShown());
-    // Help opens the page's topic at its anchor.
-    CString helpFile, helpAnchor;
-    QvSettingsHost().showHelp = [&](const CString& file, const CString& anchor) {
-        helpFile = file;
-        helpAnchor = anchor;
-    };
-    sheet.SetActivePage(1);
-    wxCommandEvent help(wxEVT_BUTTON, KX_ID_HELP);
-    help.SetEventObject(sheet.GetButton(KX_ID_HELP));
-    sheet.GetButton(KX_ID_HELP)->GetEventHandler()->ProcessEvent(help);
-    EXPECT_EQ(helpFile, "FirstStepsSettingsAssi.htm");
-    EXPECT_EQ(helpAnchor, "quillaven");
-    // Every page's section is on the help page in both languages.
-    for (int page = 0; page < sheet.GetPageCount(); ++page)
-    {
-        sheet.SetActivePage(page);
-        helpAnchor.clear();
-        sheet.GetButton(KX_ID_HELP)->GetEventHandler()->ProcessEvent(help);
-        for (const char* language : {"de", "en"})
-            EXPECT_TRUE(HelpPageHasSection(language, std::string(helpFile.utf8_str()), std::string(helpAnchor.utf8_str())))
-                << language << " #" << helpAnchor;
-    }
     // An empty name keeps the sheet open on the Owner page.
     SetEdit(sheet.GetPage(0), IDC_SET_NAME, "  ");
     sheet.SetActivePage(4);
@@ -219,6 +198,46 @@ TEST_F(SettingsWindowTest, OrdinarySettingsAsTabs)
     EXPECT_EQ(sheet.GetReturnCode(), IDOK);
     EXPECT_EQ(Value("SELECT Name FROM Settings"), "Jean");
     EXPECT_EQ(Value("SELECT HasBlockTime FROM Settings"), "0");
+}
+
+// Help clicked by the real pointer opens the help page at the section of
+// the page shown, which the help page has in both languages.
+TEST_F(SettingsWindowTest, HelpClickedOpensThePagesSection)
+{
+    if (RanOnOwnDisplay())
+        return;
+    OpenLogbook();
+    CDlgSettings sheet(nullptr, doc.get(), 2);
+    ASSERT_TRUE(sheet.BuildWindow());
+    sheet.Show();
+    CString helpFile, helpAnchor;
+    QvSettingsHost().showHelp = [&](const CString& file, const CString& anchor) {
+        helpFile = file;
+        helpAnchor = anchor;
+    };
+    wxWindow* help = sheet.GetButton(KX_ID_HELP);
+    ASSERT_TRUE(PumpUntil([&] { return help->IsShownOnScreen(); })) << "no Help button shows";
+    wxUIActionSimulator pointer;
+    for (int page = 0; page < sheet.GetPageCount(); ++page)
+    {
+        SCOPED_TRACE(testing::Message() << "page " << page);
+        sheet.SetActivePage(page);
+        Pump();
+        helpFile.clear();
+        helpAnchor.clear();
+        pointer.MouseMove(help->GetScreenRect().GetPosition() + help->GetSize() / 2);
+        ASSERT_TRUE(PumpUntil([&] { return help->GetScreenRect().Contains(wxGetMousePosition()); }));
+        pointer.MouseClick();
+        ASSERT_TRUE(PumpUntil([&] { return !helpFile.empty(); }, 30000)) << "the click opened no help";
+        EXPECT_EQ(helpFile, "FirstStepsSettingsAssi.htm");
+        if (page == 1)
+        {
+            EXPECT_EQ(helpAnchor, "quillaven");
+        }
+        for (const char* language : {"de", "en"})
+            EXPECT_TRUE(HelpPageHasSection(language, std::string(helpFile.utf8_str()), std::string(helpAnchor.utf8_str())))
+                << language << " #" << helpAnchor;
+    }
 }
 
 // The German captions are long: every tab of the sheet is still shown side
