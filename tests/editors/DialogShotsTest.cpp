@@ -83,6 +83,13 @@ TEST_F(DialogShots, EveryEditorShowsItsWrappedTextsWholeInBothLanguages)
             ShootPages(sheet, "aircraft-new-" + tag);
         }
         {
+            // Its cost page notes the basis this logbook does not record.
+            CAircraft* aircraft = doc->GetAircraftData()->GetById(sep);
+            CDlgAircraft sheet(nullptr, true, doc.get(), &aircraft, CString());
+            ASSERT_TRUE(sheet.BuildSheet());
+            ShootPages(sheet, "aircraft-uncounted-basis-" + tag);
+        }
+        {
             CType* type = nullptr;
             CDlgType sheet(nullptr, 0, doc.get(), &type, CString(), CString());
             ASSERT_TRUE(sheet.BuildSheet());
