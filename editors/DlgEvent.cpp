@@ -61,14 +61,16 @@ bool CDlgEventPageEvent::OnInitDialog()
     KxDigitsOnly(m_daysCtrl);
     m_daysCtrl->SetMaxLength(3);
     m_daysCtrl->SetInitialSize(m_daysCtrl->GetSizeFromTextSize(m_daysCtrl->GetTextExtent("0000").x));
-    days->Add(m_daysCtrl);
+    // The field's digits at the height of the buttons beside it, which
+    // stand taller than the field.
+    days->Add(m_daysCtrl, 0, wxALIGN_CENTER_VERTICAL);
     m_spin = new wxSpinButton(this, IDC_EVENT_DAYS_SPIN, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL);
     m_spin->SetRange(0, QvMaxDaysBefore);
     m_spin->SetValue(std::clamp(daysBefore, 0, 255));
     // The field is the one stop for Tab; a click on the arrows gives it the
     // keys back.
     m_spin->SetCanFocus(false);
-    days->Add(m_spin);
+    days->Add(m_spin, 0, wxALIGN_CENTER_VERTICAL);
     days->Add(new wxStaticText(this, IDC_EVENT_DAYS_LABEL, CTranslator::GetText(6207)), 0,
               wxALIGN_CENTER_VERTICAL | wxLEFT, 6);
     grid->Add(days);

@@ -364,11 +364,10 @@ TEST_F(GpsLoggerWizardTest, BothWizardsShowTheirHeaders)
     EXPECT_EQ(timer.GetPage(2)->GetHeaderSubtitle(), CTranslator::GetText(IDS_DEV_READING_DATA_FROM_OSKAR_FLIGHTTIMER));
 }
 
-// Pictures of both device wizards, every page, in German and English.
-TEST_F(GpsLoggerWizardTest, Shots)
+// Both device wizards, every page, in German and English: every text broken
+// into lines shows whole (pictures when QV_SHOT_DIR is set).
+TEST_F(GpsLoggerWizardTest, EveryPageShowsItsWrappedTextsWholeInBothLanguages)
 {
-    if (!ShotsWanted())
-        GTEST_SKIP() << "QV_SHOT_DIR not set";
     for (int language : {CTranslator::German, CTranslator::English})
     {
         CTranslator::SetLanguage(language);

@@ -615,12 +615,10 @@ TEST_F(DlgImportFixture, TheFileCheckNamesARefusedFlightByTimeTailAndRouteInABox
     EXPECT_LE(width, 1280 * 2 / 3) << geometry;
 }
 
-// Pictures of the import wizard, every page of both modes, in German and
-// English.
-TEST_F(DlgImportFixture, Shots)
+// The import wizard, every page of both modes, in German and English: every
+// text broken into lines shows whole (pictures when QV_SHOT_DIR is set).
+TEST_F(DlgImportFixture, EveryPageShowsItsWrappedTextsWholeInBothLanguages)
 {
-    if (!ShotsWanted())
-        GTEST_SKIP() << "QV_SHOT_DIR not set";
     for (int language : {CTranslator::German, CTranslator::English})
     {
         CTranslator::SetLanguage(language);

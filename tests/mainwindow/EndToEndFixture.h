@@ -195,7 +195,8 @@ protected:
             {
                 const unsigned p = shot.At(x, y);
                 const int r = p >> 16 & 255, g = p >> 8 & 255, b = p & 255;
-                if (std::max({r, g, b}) - std::min({r, g, b}) > 100)
+                // A band of rows, not the headings' coloured foot line.
+                if (std::max({r, g, b}) - std::min({r, g, b}) > 100 && shot.At(x, y + 8) == p)
                 {
                     rowY = y + 6;
                     return true;

@@ -556,3 +556,84 @@ TEST_F(EndToEnd, TheListFollowsTheNavigationBarsDraggedBorder)
     }
     EXPECT_EQ(0, Terminate());
 }
+
+// The flight list's headings as the program draws them: shaded from a light
+// top to a darker foot, and the heading under the real pointer lit while the
+// pointer stays on it, the other headings as they were. The plain look
+// would be one flat colour top to foot that no pointer changes.
+TEST_F(EndToEnd, TheFlightListsHeadingsAreShadedAndLightUnderThePointer)
+{
+    Configure();
+    Start();
+    const std::string main = desktop->WaitWindow("Vantelbo - Logbook");
+    ASSERT_FALSE(main.empty());
+    ASSERT_TRUE(WaitFor([&] { return desktop->Splashes(pid).empty(); }, 90)) << "the start picture stays";
+    // The list of an empty logbook is white under its headings; the
+    // headings' band is the 20 rows above the white, read down columns right
+    // of the navigation bar where no caption stands.
+    int rowsTop = -1;
+    const auto band = [&](const Picture& shot, int x) {
+        std::vector<unsigned> colours;
+        for (int y = rowsTop - 20; y < rowsTop; ++y)
+            colours.push_back(shot.At(x, y));
+        return colours;
+    };
+    const auto captioned = [](const std::vector<unsigned>& colours) {
+        return std::any_of(colours.begin(), colours.end(), [](unsigned p) {
+            return (p >> 16 & 255) + (p >> 8 & 255) + (p & 255) < 300 || p == Picture::Outside;
+        });
+    };
+    const auto shaded = [](const std::vector<unsigned>& colours) {
+        std::vector<unsigned> distinct = colours;
+        std::sort(distinct.begin(), distinct.end());
+        const auto brightness = [](unsigned p) { return (p >> 16 & 255) + (p >> 8 & 255) + (p & 255); };
+        return std::unique(distinct.begin(), distinct.end()) - distinct.begin() >= 12 &&
+               brightness(colours.front()) > brightness(colours.back()) + 60;
+    };
+    Picture shot;
+    std::vector<int> columns, shadedColumns;
+    const bool drawn = WaitFor(
+        [&] {
+            shot = desktop->Shot(main);
+            if (shot.width < 600)
+                return false;
+            rowsTop = -1;
+            for (int y = 30, white = 0; y < shot.height / 2 && rowsTop < 0; ++y)
+                if ((white = shot.At(shot.width - 60, y) == 0xFFFFFF ? white + 1 : 0) == 10)
+                    rowsTop = y - 9;
+            if (rowsTop < 50)
+                return false;
+            columns.clear();
+            shadedColumns.clear();
+            for (int x = 200; x < shot.width - 40; x += 5)
+            {
+                const std::vector<unsigned> colours = band(shot, x);
+                if (captioned(colours))
+                    continue;
+                columns.push_back(x);
+                if (shaded(colours))
+                    shadedColumns.push_back(x);
+            }
+            return columns.size() > 100 && shadedColumns.size() * 4 > columns.size() * 3;
+        },
+        60);
+    ASSERT_TRUE(drawn) << shadedColumns.size() << " of " << columns.size()
+                       << " columns of the headings shaded top to foot above the rows at " << rowsTop;
+    // The pointer on a heading the list sorts by (the tail sign's, 150
+    // pixels into the list) lights it; a heading far from it stays as it
+    // was; off the headings, the lit one goes back.
+    const auto tail = std::lower_bound(shadedColumns.begin(), shadedColumns.end(), shadedColumns.front() + 150);
+    ASSERT_NE(tail, shadedColumns.end());
+    const int lit = *tail, other = shadedColumns.back();
+    ASSERT_GT(std::abs(other - lit), 300);
+    const std::vector<unsigned> before = band(shot, lit), otherBefore = band(shot, other);
+    desktop->MoveTo(main, lit, rowsTop - 10);
+    Picture hovered;
+    EXPECT_TRUE(WaitFor([&] { return band(hovered = desktop->Shot(main), lit) != before; }, 30))
+        << "the heading under the pointer stays as it was";
+    EXPECT_EQ(otherBefore, band(hovered, other)) << "a heading away from the pointer changed";
+    desktop->MoveTo(main, lit, rowsTop + 200);
+    EXPECT_TRUE(WaitFor([&] { return band(desktop->Shot(main), lit) == before; }, 30))
+        << "the heading stays lit after the pointer left it";
+    EXPECT_EQ(0, Terminate());
+}

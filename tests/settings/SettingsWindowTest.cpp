@@ -438,13 +438,11 @@ TEST_F(SettingsWindowTest, AirfieldCompletesWhileTypingAndNotAfterBackspace)
 }
 } // namespace
 
-// Pictures of the settings sheet, the assistants and the filter dialogs,
-// every page, in German and English, for looking at by eye. Runs only when
-// QV_SHOT_DIR names the folder for the PNG files.
-TEST_F(SettingsWindowTest, Shots)
+// The settings sheet, the assistants and the filter dialogs, every page, in
+// German and English: every text broken into lines shows whole. Pictures of
+// them for looking at by eye when QV_SHOT_DIR names a folder.
+TEST_F(SettingsWindowTest, EveryPageShowsItsWrappedTextsWholeInBothLanguages)
 {
-    if (!ShotsWanted())
-        GTEST_SKIP() << "QV_SHOT_DIR not set";
     OpenLogbook();
     for (int language : {CTranslator::German, CTranslator::English})
     {
@@ -464,6 +462,11 @@ TEST_F(SettingsWindowTest, Shots)
             CDlgWelcome wizard(nullptr);
             ASSERT_TRUE(wizard.BuildWindow());
             ShootPages(wizard, "welcome-" + tag);
+        }
+        {
+            CDlgWelcomeUSB wizard(nullptr);
+            ASSERT_TRUE(wizard.BuildWindow());
+            ShootPages(wizard, "welcome-usb-" + tag);
         }
         {
             CLogFilter filter;
