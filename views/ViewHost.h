@@ -107,8 +107,7 @@ struct CQvRegistry
         bool ok = false;
         bool newDatabase = true;
     };
-    std::function<WelcomeResult(wxWindow* parent, bool usbDrive, const std::function<bool()>& ended)>
-        welcomeWizardRun;
+    std::function<WelcomeResult(wxWindow* parent, bool usbDrive, const std::function<bool()>& ended)> welcomeWizardRun;
 };
 
 CQvRegistry& QvRegistry();
