@@ -117,8 +117,9 @@ public:
     // folder, so that none is cut in either language.
     void FitNavigationWidth();
 
-    // The state of a command by its update rule (the active view is asked first).
-    CQvCommandRule GetCommandRule(int id);
+    // The state of a command by its update rule: the view of the folder
+    // given (0: the active view) is asked first.
+    CQvCommandRule GetCommandRule(int id, int folderId = 0);
     // Runs the command when its rule enables it; false when it was dropped or
     // nobody handles it.
     bool ExecuteCommand(int id);

@@ -97,11 +97,12 @@ bool CMainFrame::IsBackupAvailable() const
     return CQuillavenDoc::ReadBackupRecord(backup, database) && wxFileExists(backup);
 }
 
-CQvCommandRule CMainFrame::GetCommandRule(int id)
+CQvCommandRule CMainFrame::GetCommandRule(int id, int folderId)
 {
     CQvCommandRule rule;
-    // The active view answers for its own commands first.
-    if (IQvView* view = m_makingLogbook ? nullptr : GetActiveView())
+    // The view answers for its own commands first.
+    IQvView* asked = folderId ? GetView(folderId) : GetActiveView();
+    if (IQvView* view = m_makingLogbook ? nullptr : asked)
     {
         CQvCommandState state;
         if (view->UpdateCommand(id, state))
@@ -362,7 +363,12 @@ void CMainFrame::OnUpdateUI(wxUpdateUIEvent& event)
         event.Skip();
         return;
     }
-    const CQvCommandRule rule = GetCommandRule(event.GetId());
+    // The navigation bar asks for the items of the folder it shows, which it
+    // draws before that folder's view is shown (the logbook's folder while
+    // File > New logbook closes the logbook from the cost list): the
+    // folder's own view answers them, not the view still shown.
+    IKxOutlookItem* folder = event.GetEventObject() == m_navigation ? m_navigation->GetSelectedFolder() : nullptr;
+    const CQvCommandRule rule = GetCommandRule(event.GetId(), folder ? folder->GetId() : 0);
     event.Enable(rule.enabled);
     const int id = event.GetId();
     if (rule.checked || rule.radio)

@@ -426,8 +426,15 @@ bool CQuillavenStart::RunFirstStart()
         m_frame->UpdateToolbar();
         return true;
     }
+    // The picture's rest of time, and closing it, handle the window's
+    // events: a close of the window (or a signal) that came meanwhile ends
+    // the start here, before the wizard, as it does any time later while
+    // the wizard is up.
     m_closeSplash();
-    const CQvRegistry::WelcomeResult welcome = QvRegistry().welcomeWizardRun(m_frame, IsPortableEdition());
+    const auto startEnds = [this] { return CEndRequest::Requested() || m_frame->CloseAskedDuringStart(); };
+    if (startEnds())
+        return true;
+    const CQvRegistry::WelcomeResult welcome = QvRegistry().welcomeWizardRun(m_frame, IsPortableEdition(), startEnds);
     if (!welcome.ok)
     {
         m_frame->Destroy();
@@ -443,7 +450,7 @@ bool CQuillavenStart::RunFirstStart()
     m_frame->UpdateNavigationBar();
     // The installed edition goes on with the choice: a new logbook or an
     // existing one.
-    if (!IsPortableEdition() && !CEndRequest::Requested())
+    if (!IsPortableEdition() && !startEnds())
         m_frame->ExecuteCommand(welcome.newDatabase ? ID_FILE_NEW : ID_FILE_OPEN);
     return true;
 }

@@ -31,7 +31,7 @@ bool CWelcomeSheet::BuildWindow()
 
 int CWelcomeSheet::DoModal()
 {
-    if (!BuildWindow())
+    if (!BuildWindow() || (m_ended && m_ended()))
         return IDCANCEL;
     // A window manager that maps the main window after the wizard puts it
     // on top: the wizard comes to the front once it is on the screen.
@@ -39,6 +39,12 @@ int CWelcomeSheet::DoModal()
         event.Skip();
         if (event.IsShown())
             CallAfter([this] { Raise(); });
+    });
+    // What the loop handles before the wizard's own first event may be the
+    // start's end (a close of the main window): checked once the loop runs.
+    CallAfter([this] {
+        if (m_ended && m_ended() && IsModal())
+            EndDialog(IDCANCEL);
     });
     return ShowModal();
 }

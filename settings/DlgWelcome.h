@@ -5,6 +5,8 @@
 
 #include "ui/KxPropertySheet.h"
 
+#include <functional>
+
 class CDlgWelcomePageLanguage;
 class CDlgWelcomePageOpen;
 
@@ -14,10 +16,17 @@ public:
     explicit CWelcomeSheet(wxWindow* parent);
 
     bool BuildWindow();
+    // The start that shows the wizard was asked to end (its window's close
+    // came meanwhile): the wizard does not come up, and one that is up ends
+    // as Cancel does, storing nothing.
+    void EndWhen(std::function<bool()> ended) { m_ended = std::move(ended); }
     int DoModal();
     void OnFinish() override;
     // Button texts and the pages' texts in the program language.
     virtual void UpdateTexts();
+
+private:
+    std::function<bool()> m_ended;
 };
 
 class CDlgWelcome : public CWelcomeSheet

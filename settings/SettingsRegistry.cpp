@@ -34,18 +34,20 @@ std::function<bool(wxWindow*, CDbFilterEntry*, bool)> Editor()
     };
 }
 
-CQvRegistry::WelcomeResult RunWelcome(wxWindow* parent, bool usbDrive)
+CQvRegistry::WelcomeResult RunWelcome(wxWindow* parent, bool usbDrive, const std::function<bool()>& ended)
 {
     CQvRegistry::WelcomeResult result;
     if (usbDrive)
     {
         CDlgWelcomeUSB wizard(parent);
+        wizard.EndWhen(ended);
         result.ok = wizard.DoModal() == IDOK;
         result.newDatabase = false;
     }
     else
     {
         CDlgWelcome wizard(parent);
+        wizard.EndWhen(ended);
         result.ok = wizard.DoModal() == IDOK;
         result.newDatabase = wizard.IsNewDatabase();
     }
@@ -66,7 +68,7 @@ void QvRegisterSettingsDialogs(const CQvSettingsHost& host)
     };
     registry.welcomeWizardRun = &RunWelcome;
     registry.welcomeWizard = [](wxWindow* parent, bool usbDrive) {
-        return RunWelcome(parent, usbDrive).ok ? static_cast<int>(wxID_OK) : static_cast<int>(wxID_CANCEL);
+        return RunWelcome(parent, usbDrive, {}).ok ? static_cast<int>(wxID_OK) : static_cast<int>(wxID_CANCEL);
     };
     registry.filterEditors[ID_FOLDER_LOG] = Editor<CDlgLogFilter, CLogFilter>();
     registry.filterEditors[ID_FOLDER_AIRCRAFTLOG] = Editor<CDlgAircraftLogFilter, CAircraftLogFilter>();

@@ -100,13 +100,14 @@ struct CQvRegistry
     // OK the working filter is gone and *working points to the stored copy.
     std::function<bool(wxWindow* parent, CDbFilterData* filters, CDbFilterEntry** working)> filterSave;
     // The first-start wizard with the installed edition's choice: ok false
-    // ends the program; newDatabase picks File New (else File Open).
+    // ends the program; newDatabase picks File New (else File Open). Once
+    // ended answers true the wizard does not come up, or ends as Cancel.
     struct WelcomeResult
     {
         bool ok = false;
         bool newDatabase = true;
     };
-    std::function<WelcomeResult(wxWindow* parent, bool usbDrive)> welcomeWizardRun;
+    std::function<WelcomeResult(wxWindow* parent, bool usbDrive, const std::function<bool()>& ended)> welcomeWizardRun;
 };
 
 CQvRegistry& QvRegistry();

@@ -81,6 +81,8 @@ public:
     bool Ready() const { return !m_display.empty() && m_managed; }
     const std::string& Env() const { return m_env; }
     const std::string& Home() const { return m_home; }
+    // The display's name (":N").
+    const std::string& DisplayName() const { return m_display; }
 
     // A tool on the display; none may hang the test.
     std::string Run(const std::string& command) const { return RunOn(m_env, command); }

@@ -12,6 +12,35 @@
 #include <cstring>
 #include <filesystem>
 
+// Last: Xlib's macros clash with names in the headers above.
+#include <X11/Xlib.h>
+
+namespace {
+// The close that a window manager sends a window for Alt+F4 or its title
+// bar's close button (WM_DELETE_WINDOW), put straight into the window's
+// queue on the server: once this has returned, the program finds it among
+// its next events, also while it is held.
+bool SendClose(const std::string& display, const std::string& window)
+{
+    ::Display* x = XOpenDisplay(display.c_str());
+    if (!x)
+        return false;
+    XEvent close{};
+    close.xclient.type = ClientMessage;
+    close.xclient.window = std::stoul(window);
+    close.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+    close.xclient.format = 32;
+    close.xclient.data.l[0] = static_cast<long>(XInternAtom(x, "WM_DELETE_WINDOW", False));
+    close.xclient.data.l[1] = CurrentTime;
+    const bool sent = XSendEvent(x, close.xclient.window, False, NoEventMask, &close) != 0;
+    XSync(x, False);
+    XCloseDisplay(x);
+    return sent;
+}
+} // namespace
+// Xlib's Bool would stand for gtest's below.
+#undef Bool
+
 TEST_F(EndToEnd, FirstStartShowsTheWelcomeWizardInFrontAndItsCancelEndsTheProgram)
 {
     std::ofstream(desktop->Home() + "/config/Quillaven/Quillaven.conf")
@@ -578,6 +607,56 @@ TEST_F(EndToEnd, AltF4WhileTheStartPictureShowsEndsTheStartCleanly)
         pid = -1;
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << journey::HowItEnded(status);
         EXPECT_EQ(std::string::npos, Config().find("BackupFile=/")) << Config();
+    }
+}
+
+// A first start asked to end while the start picture still shows, by the
+// window's close or by SIGTERM: the start ends there with status 0. The
+// welcome wizard never comes up, nothing is stored and no logbook is made:
+// the wizard comes again at the next start. The program is held the moment
+// its main window is seen beneath the picture and the close is put into its
+// queue meanwhile, so that it surely comes before the picture goes (the
+// start's last moments before the wizard), also on a busy machine.
+TEST_F(EndToEnd, ACloseWhileTheFirstStartsPictureShowsEndsTheStartWithoutTheWizard)
+{
+    for (const bool bySignal : {false, true})
+    {
+        SCOPED_TRACE(bySignal ? "SIGTERM" : "the window's close");
+        std::ofstream(desktop->Home() + "/config/Quillaven/Quillaven.conf")
+            << "[Software/Belquix/Quillaven/Internet Update]\nIsAutoStart=0\n";
+        Start();
+        std::string main;
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                const std::vector<std::string> mains = desktop->Windows("^Vantelbo - ");
+                if (mains.empty())
+                    return false;
+                main = mains.front();
+                return ::kill(pid, SIGSTOP) == 0;
+            },
+            120))
+            << "no main window";
+        ASSERT_FALSE(desktop->Splashes(pid).empty()) << "the start picture went before the main window was seen";
+        if (bySignal)
+            ASSERT_EQ(0, ::kill(pid, SIGTERM));
+        else
+            ASSERT_TRUE(SendClose(desktop->DisplayName(), main));
+        ASSERT_EQ(0, ::kill(pid, SIGCONT));
+        bool wizard = false;
+        int status = 0;
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                wizard = wizard || !desktop->Windows("^Vantelbo/Quillaven$").empty();
+                return wizard || ::waitpid(pid, &status, WNOHANG) == pid;
+            },
+            120))
+            << "the program stays: " << desktop->Describe(pid, dir.File("shot"));
+        ASSERT_FALSE(wizard) << "the welcome wizard came after the start was asked to end";
+        pid = -1;
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << journey::HowItEnded(status);
+        EXPECT_EQ(std::string::npos, Config().find("IsFirst=0")) << Config();
+        EXPECT_EQ(std::string::npos, Config().find("File1=/")) << Config();
+        EXPECT_FALSE(std::filesystem::exists(desktop->Home() + "/data/Quillaven/Quillaven.mdb"));
     }
 }
 

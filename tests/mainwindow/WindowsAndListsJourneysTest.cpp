@@ -637,3 +637,89 @@ TEST_F(EndToEnd, TheFlightListsHeadingsAreShadedAndLightUnderThePointer)
         << "the heading stays lit after the pointer left it";
     EXPECT_EQ(0, Terminate());
 }
+
+// File > New logbook closes the logbook and shows its folder while the
+// new-logbook assistant is open. The folder's items are the logbook's, as
+// they are when the pilot starts from the flight list, wherever he started:
+// from the flight list, the cost list's payments, its profit and loss, a
+// pilot's account. Each time the assistant is left by Escape, and the
+// logbook is open again. The English program.
+TEST_F(EndToEnd, ANewLogbookFromAnyListShowsTheLogbooksOwnItemsInTheNavigationBar)
+{
+    Exec("UPDATE Settings SET IsCostActive=1");
+    // A cost shared with a pilot: the cost list has the pilot's account.
+    Exec("INSERT INTO Person(Name,IsChanged,IsActive,Flags) VALUES('Hugo Neu',1,1,1)");
+    Exec("INSERT INTO Cost(IsChanged,CostType,CostDate,CostValue) VALUES(1,1,#2024-01-01#,100)");
+    Exec("INSERT INTO CostPerson(CostId,Pos,PersonId) VALUES((SELECT MAX(Id) FROM Cost),0,"
+         "(SELECT MAX(Id) FROM Person))");
+    std::ofstream(desktop->Home() + "/config/Quillaven/Quillaven.conf")
+        << "[Software/Belquix/Quillaven/Internet Update]\nIsAutoStart=0\n"
+        << "[Software/Belquix/Quillaven/Settings]\nIsFirst=0\nLanguage=1\n"
+        << "[Software/Belquix/Quillaven/Recent File List]\nFile1=" << path.ToStdString() << "\n";
+    Start();
+    const std::string main = desktop->WaitWindow("^Quillaven - Logbook$");
+    ASSERT_FALSE(main.empty());
+    ASSERT_TRUE(WaitFor([&] { return desktop->Splashes(pid).empty(); }, 90)) << "the start picture stays";
+    // The picture of the navigation bar's items (its caption, the folder's
+    // commands, the filter and year groups' heads, left of where the
+    // assistant comes) once two looks in a row agree.
+    const auto navigation = [&] {
+        std::vector<unsigned> last, now;
+        WaitFor([&] {
+            desktop->Run("xdotool mousemove 1279 1023");
+            const Picture shot = desktop->Shot(main);
+            now.clear();
+            for (int y = 48; y < 160 && shot.width > 600 && shot.height > 600; ++y)
+                for (int x = 0; x < 150; ++x)
+                    now.push_back(shot.At(x, y));
+            const bool same = !now.empty() && now == last;
+            last = now;
+            return same;
+        });
+        return now;
+    };
+    const struct
+    {
+        const char* list;
+        const char* keys; // from the flight list
+    } roads[] = {{"the flight list", ""},
+                 {"the payments", "ctrl+k"},
+                 {"the profit and loss", "ctrl+k ctrl+Next"},
+                 {"a pilot's account", "ctrl+k ctrl+Next ctrl+Next"}};
+    std::vector<unsigned> fromTheFlights;
+    for (const auto& road : roads)
+    {
+        SCOPED_TRACE(road.list);
+        if (*road.keys)
+        {
+            const std::vector<unsigned> before = desktop->Shot(main).pixels;
+            desktop->Keys(main, road.keys);
+            ASSERT_TRUE(WaitFor([&] { return desktop->Shot(main).pixels != before; }, 60)) << "no list shown";
+        }
+        navigation();
+        // The File button's menu, from its arrow; "New logbook..." by its key.
+        std::vector<int> bar;
+        ASSERT_TRUE(WaitFor([&] { return (bar = desktop->ToolButtons(main)).size() >= 2; }));
+        const std::string sheet = "^New logbook$";
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                if (!desktop->Windows(sheet).empty())
+                    return true;
+                desktop->Click(main, (bar[0] + bar[1]) / 2 - 4, 24);
+                if (!desktop->WaitPopup(pid, {main}, 5).empty())
+                    desktop->Run("xdotool key --clearmodifiers n");
+                return !desktop->WaitWindow(sheet, 5).empty();
+            },
+            60))
+            << "no new-logbook assistant";
+        const std::vector<unsigned> shown = navigation();
+        if (fromTheFlights.empty())
+            fromTheFlights = shown;
+        EXPECT_FALSE(shown.empty());
+        EXPECT_TRUE(shown == fromTheFlights) << "the logbook folder shows other items than from the flight list";
+        desktop->Keys(desktop->WaitWindow(sheet), "Escape");
+        ASSERT_TRUE(desktop->WaitGone(sheet)) << "the assistant stays";
+        ASSERT_FALSE(desktop->WaitWindow("^Quillaven - Logbook$").empty()) << "the logbook is not open again";
+    }
+    EXPECT_EQ(0, Terminate());
+}
