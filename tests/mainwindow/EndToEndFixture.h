@@ -129,6 +129,38 @@ protected:
         return status;
     }
 
+    // Starts the program (prepare writes its configuration first) and holds
+    // it (SIGSTOP) the moment its main window is seen while the start
+    // picture still covers it; the main window, empty when that did not come
+    // about. The picture shows for a fixed time: on a busy machine it may be
+    // gone before the main window is seen. Such a start is ended by SIGTERM
+    // (it must end with status 0) and the program started again.
+    std::string StartHeldBeneathThePicture(const std::function<void()>& prepare)
+    {
+        for (int attempt = 0; attempt < 6; ++attempt)
+        {
+            prepare();
+            Start();
+            std::string main;
+            const bool held = WaitFor(
+                [&] {
+                    const std::vector<std::string> mains = desktop->Windows("^Vantelbo - ");
+                    if (mains.empty())
+                        return false;
+                    main = mains.front();
+                    return ::kill(pid, SIGSTOP) == 0;
+                },
+                120);
+            if (!held)
+                return std::string();
+            if (!desktop->Splashes(pid).empty())
+                return main;
+            ::kill(pid, SIGCONT);
+            EXPECT_EQ(0, Terminate()) << "a start ended while its picture had gone";
+        }
+        return std::string();
+    }
+
     // Whether the program still runs, or how it ended, for the reader of a
     // failure; one that ended is reaped.
     std::string HowItRuns()

@@ -586,12 +586,13 @@ TEST_F(EndToEnd, AnEndWithTheAutomaticBackupLeavesArchiveConfigurationAndLogWhol
 TEST_F(EndToEnd, AltF4WhileTheStartPictureShowsEndsTheStartCleanly)
 {
     AddDueEvent();
-    Configure();
-    Start();
-    const std::string main = desktop->WaitWindow("Vantelbo - Logbook", 120);
-    ASSERT_FALSE(main.empty()) << desktop->Describe(pid, dir.File("shot"));
-    ASSERT_FALSE(desktop->Splashes(pid).empty()) << "the start picture went before the main window came";
+    // Held while the picture covers the main window: the window manager
+    // takes Alt+F4 and puts the close into the program's queue meanwhile.
+    const std::string main = StartHeldBeneathThePicture([this] { Configure(); });
+    ASSERT_FALSE(main.empty()) << "no main window beneath the start picture: "
+                               << desktop->Describe(pid, dir.File("shot"));
     desktop->Keys(main, "alt+F4");
+    ASSERT_EQ(0, ::kill(pid, SIGCONT));
     bool asked = false;
     int status = 0;
     const bool ended = WaitFor(
@@ -622,21 +623,12 @@ TEST_F(EndToEnd, ACloseWhileTheFirstStartsPictureShowsEndsTheStartWithoutTheWiza
     for (const bool bySignal : {false, true})
     {
         SCOPED_TRACE(bySignal ? "SIGTERM" : "the window's close");
-        std::ofstream(desktop->Home() + "/config/Quillaven/Quillaven.conf")
-            << "[Software/Belquix/Quillaven/Internet Update]\nIsAutoStart=0\n";
-        Start();
-        std::string main;
-        ASSERT_TRUE(WaitFor(
-            [&] {
-                const std::vector<std::string> mains = desktop->Windows("^Vantelbo - ");
-                if (mains.empty())
-                    return false;
-                main = mains.front();
-                return ::kill(pid, SIGSTOP) == 0;
-            },
-            120))
-            << "no main window";
-        ASSERT_FALSE(desktop->Splashes(pid).empty()) << "the start picture went before the main window was seen";
+        const std::string main = StartHeldBeneathThePicture([this] {
+            std::filesystem::remove(desktop->Home() + "/data/Quillaven/Quillaven.mdb");
+            std::ofstream(desktop->Home() + "/config/Quillaven/Quillaven.conf")
+                << "[Software/Belquix/Quillaven/Internet Update]\nIsAutoStart=0\n";
+        });
+        ASSERT_FALSE(main.empty()) << "no main window beneath the start picture";
         if (bySignal)
             ASSERT_EQ(0, ::kill(pid, SIGTERM));
         else
