@@ -639,8 +639,10 @@ TEST_F(ViewLogTest, ThePointerOnACutOffCellShowsItsWholeTextAsATip)
         ASSERT_LT(x, rows->GetClientSize().x) << "the cell is out of sight";
         // Onto the cell and a little on, as a hand brings the pointer: more
         // than one motion on the cell.
-        wxUIActionSimulator().MouseMove(rows->ClientToScreen(wxPoint(x, rect.y + rect.height / 2)));
-        Pump(100);
+        const wxPoint onto = rows->ClientToScreen(wxPoint(x, rect.y + rect.height / 2));
+        wxUIActionSimulator().MouseMove(onto);
+        ASSERT_TRUE(PumpUntil([&] { return wxGetMousePosition() == onto; }, 30000));
+        Pump();
         wxUIActionSimulator().MouseMove(rows->ClientToScreen(wxPoint(x + 2, rect.y + rect.height / 2)));
         if (c.lines.empty())
         {
