@@ -427,45 +427,6 @@ TEST_F(DlgLogTest, ACostBasisTheLogbookDoesNotRecordShowsAsNoneAndAsksNothingOfI
     CTranslator::SetLanguage(CTranslator::German);
 }
 
-// The cost page's information why the aircraft's basis counts nothing here
-// shows every one of its lines in both languages: the text as wrapped at
-// the box's width, measured, fits the box, and the box lies within the page.
-TEST_F(DlgLogTest, TheCostPagesInformationShowsWholeInBothLanguages)
-{
-    Configure("HasBlockTime=1,HasTakeOffAndLandingTime=0,HobbsInputType=0,IsCostActive=1,HasRatingNight=0,"
-              "HasRatingIfr=0");
-    Exec(wxString::Format("UPDATE Aircraft SET CostInputType=1,CostPerHour=18000,CostPerFlight=0 WHERE Id=%ld", sep));
-    doc->GetAircraftData()->Requery();
-    for (const int language : {CTranslator::German, CTranslator::English})
-    {
-        SCOPED_TRACE(language == CTranslator::German ? "German" : "English");
-        CTranslator::SetLanguage(language);
-        CLog* entry = nullptr;
-        CDlgLog sheet(nullptr, 0, doc.get(), &entry, nullptr, nullptr);
-        ASSERT_TRUE(sheet.Build());
-        sheet.Show();
-        Type(Control(sheet, QvPageGeneral, IDC_LOG_TAILNUMBER), "D-EABC");
-        sheet.SetActivePage(sheet.GetPageIndex(QvPageCost));
-        auto* info = static_cast<wxStaticText*>(Control(sheet, QvPageCost, IDC_LOG_COST_INFO));
-        ASSERT_TRUE(WaitFor([&] { return info->IsShownOnScreen() && !info->GetLabel().empty(); }));
-        Pump();
-        CString expected = CTranslator::GetText(IDS_COST_BASIS_NOT_RECORDED);
-        expected.Replace("%1", CAircraft::CostInputTypeText(1));
-        wxString shown = info->GetLabel();
-        shown.Replace("\n", " ");
-        EXPECT_EQ(expected, shown);
-        wxClientDC dc(info);
-        dc.SetFont(info->GetFont());
-        const wxSize needed = dc.GetMultiLineTextExtent(info->GetLabel());
-        EXPECT_LE(needed.y, info->GetSize().y) << info->GetLabel();
-        EXPECT_LE(needed.x, info->GetSize().x) << info->GetLabel();
-        const wxRect page = sheet.GetPage(sheet.GetPageIndex(QvPageCost))->GetScreenRect();
-        EXPECT_TRUE(page.Contains(info->GetScreenRect())) << "the box leaves the page";
-        sheet.Hide();
-    }
-    CTranslator::SetLanguage(CTranslator::German);
-}
-
 TEST_F(DlgLogTest, NewEntryPresetsFromTheTemplate)
 {
     Configure("HasBlockTime=1,HasTakeOffAndLandingTime=1,TimeOffsetStart=10,TimeOffsetLanding=5,PresetType=1");
@@ -919,6 +880,50 @@ TEST_F(DlgLogTest, BothAirfieldsTypedByTheSameCodeMakeALocalFlight)
     EXPECT_TRUE(WaitFor([&] { return !sheet.IsShown(); })) << sheet.GetLastFailure().text;
     EXPECT_EQ(Value(wxString::Format("SELECT AirfieldToId FROM Log WHERE Id=%ld", stored->GetId())),
               wxString::Format("%ld", egtk));
+}
+
+// The cost page's information why the aircraft typed with real keys counts
+// nothing here by its basis shows every one of its lines in both languages: the text as wrapped at
+// the box's width, measured, fits the box, and the box lies within the page.
+TEST_F(DlgLogTest, TheCostPagesInformationShowsWholeInBothLanguages)
+{
+    if (RanOnOwnDisplay())
+        return;
+    Configure("HasBlockTime=1,HasTakeOffAndLandingTime=0,HobbsInputType=0,IsCostActive=1,HasRatingNight=0,"
+              "HasRatingIfr=0");
+    Exec(wxString::Format("UPDATE Aircraft SET CostInputType=1,CostPerHour=18000,CostPerFlight=0 WHERE Id=%ld", sep));
+    doc->GetAircraftData()->Requery();
+    for (const int language : {CTranslator::German, CTranslator::English})
+    {
+        SCOPED_TRACE(language == CTranslator::German ? "German" : "English");
+        CTranslator::SetLanguage(language);
+        CLog* entry = nullptr;
+        CDlgLog sheet(nullptr, 0, doc.get(), &entry, nullptr, nullptr);
+        ASSERT_TRUE(Open(sheet));
+        // The registration typed with real keys, and Tab on to the next field.
+        wxWindow* tail = Control(sheet, QvPageGeneral, IDC_LOG_TAILNUMBER);
+        ASSERT_TRUE(TypeOver(tail, "D-EABC"));
+        wxUIActionSimulator().Char(WXK_TAB);
+        ASSERT_TRUE(WaitFor([&] { return wxWindow::FindFocus() && wxWindow::FindFocus() != tail; }));
+        sheet.SetActivePage(sheet.GetPageIndex(QvPageCost));
+        auto* info = static_cast<wxStaticText*>(Control(sheet, QvPageCost, IDC_LOG_COST_INFO));
+        ASSERT_TRUE(WaitFor([&] { return info->IsShownOnScreen() && !info->GetLabel().empty(); }));
+        Pump();
+        CString expected = CTranslator::GetText(IDS_COST_BASIS_NOT_RECORDED);
+        expected.Replace("%1", CAircraft::CostInputTypeText(1));
+        wxString shown = info->GetLabel();
+        shown.Replace("\n", " ");
+        EXPECT_EQ(expected, shown);
+        wxClientDC dc(info);
+        dc.SetFont(info->GetFont());
+        const wxSize needed = dc.GetMultiLineTextExtent(info->GetLabel());
+        EXPECT_LE(needed.y, info->GetSize().y) << info->GetLabel();
+        EXPECT_LE(needed.x, info->GetSize().x) << info->GetLabel();
+        const wxRect page = sheet.GetPage(sheet.GetPageIndex(QvPageCost))->GetScreenRect();
+        EXPECT_TRUE(page.Contains(info->GetScreenRect())) << "the box leaves the page";
+        sheet.Hide();
+    }
+    CTranslator::SetLanguage(CTranslator::German);
 }
 
 // With counter readings, a new entry's start reading is the end reading of

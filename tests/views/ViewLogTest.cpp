@@ -538,9 +538,59 @@ TEST_F(ViewLogTest, TooltipsOnlyForCutOffCellsAndNoTextInHiddenColumns)
     EXPECT_EQ(hidden.GetText(), "");
 }
 
-// The real pointer resting on a cell whose text the column cuts off shows
-// the whole text as the cell's tip, lines as typed (LF); on a cell that
-// shows its whole text there is none.
+namespace {
+// The tips the display shows, as their windows' sizes: the toolkit shows a
+// tip in a window of its own, mapped right under the root, that the window
+// manager leaves alone (override-redirect) and that says it is a tooltip.
+std::vector<wxSize> ShownTips()
+{
+    std::istringstream lines(Capture("timeout 10 xwininfo -root -children 2>/dev/null"));
+    std::vector<wxSize> out;
+    for (std::string line; std::getline(lines, line);)
+    {
+        // The children only: not the lines of the root and its parent
+        // (none, "0x0", which xwininfo would have the user pick by a click).
+        const size_t at = line.find("0x");
+        if (at == std::string::npos || line.find("indow id:") != std::string::npos)
+            continue;
+        const std::string id = line.substr(at, line.find(' ', at) - at);
+        const std::string info = Capture("timeout 10 xwininfo -id " + id + " 2>/dev/null");
+        const size_t width = info.find("Width:"), height = info.find("Height:");
+        if (info.find("IsViewable") == std::string::npos ||
+            info.find("Override Redirect State: yes") == std::string::npos || width == std::string::npos ||
+            height == std::string::npos ||
+            Capture("timeout 10 xprop -id " + id + " _NET_WM_WINDOW_TYPE 2>/dev/null").find("TOOLTIP") ==
+                std::string::npos)
+            continue;
+        out.emplace_back(std::atoi(info.c_str() + width + 6), std::atoi(info.c_str() + height + 7));
+    }
+    return out;
+}
+
+// The tips shown once there are as many as wanted, or after a minute: looked
+// for on a thread of its own while the caller's thread keeps its windows
+// going (the toolkit shows a tip only while its events run).
+std::vector<wxSize> TipsOnceThereAre(size_t count)
+{
+    std::future<std::vector<wxSize>> found = std::async(std::launch::async, [count] {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        std::vector<wxSize> tips = ShownTips();
+        while (tips.size() != count && std::chrono::steady_clock::now() < until)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            tips = ShownTips();
+        }
+        return tips;
+    });
+    PumpUntil([&] { return found.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 90000);
+    return found.get();
+}
+} // namespace
+
+// The real pointer resting on a cell whose text the column cuts off shows a
+// tip window on the screen that holds the whole text, a line for each line
+// typed; on a cell that shows its whole text the tip goes, and so it does
+// once the pointer leaves the list.
 TEST_F(ViewLogTest, ThePointerOnACutOffCellShowsItsWholeTextAsATip)
 {
     if (RanOnOwnDisplay(std::string(), true))
@@ -552,7 +602,8 @@ TEST_F(ViewLogTest, ThePointerOnACutOffCellShowsItsWholeTextAsATip)
     view->OnUpdate();
     const int note = ColumnOf(21);
     ASSERT_GT(note, 0);
-    List()->SetColumnWidth(note, 200);
+    const int cellWidth = 200;
+    List()->SetColumnWidth(note, cellWidth);
     frame->SetSize(wxSize(1000, 500));
     frame->Raise();
     wxWindow* rows = List()->GetRowWindow();
@@ -568,14 +619,16 @@ TEST_F(ViewLogTest, ThePointerOnACutOffCellShowsItsWholeTextAsATip)
     };
     while (noteStart() + 40 > rows->GetClientSize().x && List()->ScrollSideways(+1, false))
         Pump();
+    ASSERT_TRUE(TipsOnceThereAre(0).empty()) << "a tip shows before the pointer is on the list";
+    const int lineHeight = rows->GetCharHeight();
     const struct
     {
         int row;
-        CString tip;
+        std::vector<wxString> lines; // none: no tip
     } cases[] = {
-        {0, "first line\nsecond line"},
-        {1, ""},
-        {2, CString('x', 300)},
+        {0, {"first line", "second line"}},
+        {1, {}},
+        {2, {wxString('x', 300)}},
     };
     for (const auto& c : cases)
     {
@@ -584,10 +637,41 @@ TEST_F(ViewLogTest, ThePointerOnACutOffCellShowsItsWholeTextAsATip)
         ASSERT_TRUE(List()->GetItemRect(c.row, rect));
         const int x = noteStart() + 20;
         ASSERT_LT(x, rows->GetClientSize().x) << "the cell is out of sight";
-        wxUIActionSimulator().MouseMove(rows->ClientToScreen(wxPoint(x, rect.y + rect.height / 2)));
-        PumpUntil([&] { return rows->GetToolTipText() == c.tip; }, 30000);
-        EXPECT_EQ(c.tip, rows->GetToolTipText());
+        // Onto the cell and a little on, as a hand brings the pointer: more
+        // than one motion on the cell.
+        const wxPoint onto = rows->ClientToScreen(wxPoint(x, rect.y + rect.height / 2));
+        wxUIActionSimulator().MouseMove(onto);
+        ASSERT_TRUE(PumpUntil([&] { return wxGetMousePosition() == onto; }, 30000));
+        Pump();
+        wxUIActionSimulator().MouseMove(rows->ClientToScreen(wxPoint(x + 2, rect.y + rect.height / 2)));
+        if (c.lines.empty())
+        {
+            EXPECT_TRUE(TipsOnceThereAre(0).empty()) << "a tip stays on a cell that shows its whole text";
+            continue;
+        }
+        // The tip comes after the pointer rested a while.
+        const std::vector<wxSize> tips = TipsOnceThereAre(1);
+        ASSERT_EQ(tips.size(), 1u) << "no tip window shows";
+        const wxSize tip = tips.front();
+        // Room for every line, at its whole width: a tip of the cut text,
+        // or of the lines run together, is smaller.
+        int widest = 0, area = 0;
+        for (const wxString& line : c.lines)
+        {
+            widest = std::max(widest, rows->GetTextExtent(line).x);
+            area += rows->GetTextExtent(line).x * lineHeight;
+        }
+        EXPECT_GE(tip.y, static_cast<int>(c.lines.size()) * lineHeight) << tip.x << "x" << tip.y;
+        EXPECT_GE(tip.x * tip.y, area) << tip.x << "x" << tip.y;
+        if (widest > cellWidth)
+        {
+            EXPECT_GT(tip.x, cellWidth) << tip.x << "x" << tip.y;
+        }
     }
+    const wxPoint away(1279, 1023);
+    ASSERT_FALSE(frame->GetScreenRect().Contains(away));
+    wxUIActionSimulator().MouseMove(away);
+    EXPECT_TRUE(TipsOnceThereAre(0).empty()) << "the tip stays after the pointer left the list";
 }
 
 TEST_F(ViewLogTest, AltitudeChartNeedsTwoSamplesAboveGround)
