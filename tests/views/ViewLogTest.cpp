@@ -811,8 +811,12 @@ std::vector<std::string> MappedTopWindows()
     std::vector<std::string> out;
     for (std::string line; std::getline(lines, line);)
     {
+        // The children's lines alone, each indented and led by its id: the
+        // header's "Parent window id: 0x0" would have xwininfo wait for a
+        // click on a window, holding the pointer meanwhile.
         const size_t at = line.find("0x");
-        if (at == std::string::npos || line.find("child") != std::string::npos)
+        if (at == std::string::npos || at == 0 || line.find_first_not_of(' ') != at ||
+            line.find("child") != std::string::npos)
             continue;
         const std::string id = line.substr(at, line.find(' ', at) - at);
         const std::string info = Capture("timeout 10 xwininfo -id " + id + " 2>/dev/null");
