@@ -235,13 +235,7 @@ CDlgPrograms::CDlgPrograms(wxWindow* parent, CKxConfig& config)
         }
     });
     browse->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnBrowse(); });
-    Bind(
-        wxEVT_BUTTON,
-        [this](wxCommandEvent&) {
-            if (Accept())
-                EndModal(wxID_OK);
-        },
-        wxID_OK);
+    KxCloseOnOkWhen(this, [this] { return Accept(); });
 }
 
 void CDlgPrograms::TakeFields()

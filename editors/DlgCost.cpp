@@ -134,13 +134,7 @@ CDlgCost::CDlgCost(wxWindow* parent, int mode, CQuillavenDoc* document, CCost** 
     EnablePilot();
     m_amount.UpdateText();
     m_typeList->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnTypeChanged(); });
-    Bind(
-        wxEVT_BUTTON,
-        [this](wxCommandEvent&) {
-            if (Store())
-                EndModal(wxID_OK);
-        },
-        wxID_OK);
+    KxCloseOnOkWhen(this, [this] { return Store(); });
 }
 
 CString CDlgCost::PersonName(long id) const

@@ -17,13 +17,7 @@ CDlgFreeText::CDlgFreeText(wxWindow* parent, int id, const CString& title, int i
     KxSetSmallIcon(this, icon);
     m_text = new wxTextCtrl(this, textId, text, wxDefaultPosition, wxDefaultSize, wxTE_MULTILINE);
     m_text->SetMinSize(KxTextAreaSize(m_text, columns, rows));
-    Bind(
-        wxEVT_BUTTON,
-        [this](wxCommandEvent&) {
-            if (Store())
-                EndModal(wxID_OK);
-        },
-        wxID_OK);
+    KxCloseOnOkWhen(this, [this] { return Store(); });
 }
 
 void CDlgFreeText::LayOut(wxSizer* above)

@@ -2,6 +2,7 @@
 
 #include "core/text/KxFormat.h"
 #include "ui/KxDateCtrl.h"
+#include "ui/KxDialog.h"
 #include "ui/UiServices.h"
 
 #include <wx/button.h>
@@ -36,13 +37,7 @@ CDlgDate::CDlgDate(wxWindow* parent, const COleDateTime& date) : wxDialog(parent
     top->Add(buttons, 0, wxALL | wxEXPAND, 10);
     SetSizerAndFit(top);
     CentreOnParent();
-    Bind(
-        wxEVT_BUTTON,
-        [this](wxCommandEvent&) {
-            if (TakeDate())
-                EndModal(wxID_OK);
-        },
-        wxID_OK);
+    KxCloseOnOkWhen(this, [this] { return TakeDate(); });
 }
 
 bool CDlgDate::TakeDate()

@@ -513,6 +513,17 @@ std::vector<std::string> TokenizeString(std::string text, std::string delimiters
     return tokens;
 }
 
+void KxCloseOnOkWhen(wxDialog* dialog, std::function<bool()> accepted)
+{
+    dialog->Bind(
+        wxEVT_BUTTON,
+        [dialog, accepted = std::move(accepted)](wxCommandEvent&) {
+            if (accepted())
+                dialog->EndModal(wxID_OK);
+        },
+        wxID_OK);
+}
+
 wxSize KxTextAreaSize(wxWindow* field, int columns, int lines)
 {
     const wxSize text(field->GetCharWidth() * columns, field->GetCharHeight() * lines);

@@ -97,6 +97,9 @@ wxButton* KxBrowseButton(wxWindow* parent, int id);
 // and lines in its own font (a note field, a text of several lines): it
 // grows with the font instead of being a fixed number of pixels.
 wxSize KxTextAreaSize(wxWindow* field, int columns, int lines);
+// OK closes the dialog with wxID_OK once accepted() agrees (it checks and
+// stores, telling the pilot what is wrong); otherwise the dialog stays open.
+void KxCloseOnOkWhen(wxDialog* dialog, std::function<bool()> accepted);
 class wxStaticText;
 // A label as wide as the widest of the texts it may show (a code, or the
 // words for a missing code): the row does not move when the text changes.
