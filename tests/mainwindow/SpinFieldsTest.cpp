@@ -24,6 +24,7 @@
 #include <wx/statbox.h>
 #include <wx/textctrl.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -78,14 +79,17 @@ void ExpectDigitsLevelWithTheButtons(wxWindow* sheet, const wxString& where)
         wxWindow* page = field->GetParent();
         while (dynamic_cast<wxStaticBox*>(page))
             page = page->GetParent();
-        const wxRect both = field->GetScreenRect().Union(buttons);
-        wxRect digits = field->GetScreenRect(), signs = buttons;
-        digits.Offset(-both.x, -both.y);
-        signs.Offset(-both.x, -both.y);
         double digitsMiddle = -1, signsMiddle = -1;
-        // Read again until the page has drawn both (inside the frames).
+        // Read again until the page shows both level (inside the frames): a
+        // busy display may still show the buttons as they were drawn before
+        // the page's last layout. A field that stands off stays off and
+        // fails when the wait runs out.
         PumpUntil(
             [&] {
+                const wxRect both = field->GetScreenRect().Union(spin->GetScreenRect());
+                wxRect digits = field->GetScreenRect(), signs = spin->GetScreenRect();
+                digits.Offset(-both.x, -both.y);
+                signs.Offset(-both.x, -both.y);
                 const wxPoint origin = page->ScreenToClient(both.GetPosition());
                 wxBitmap bitmap(both.width, both.height);
                 {
@@ -96,7 +100,7 @@ void ExpectDigitsLevelWithTheButtons(wxWindow* sheet, const wxString& where)
                 const wxImage picture = bitmap.ConvertToImage();
                 digitsMiddle = InkMiddle(picture, wxRect(digits).Deflate(3));
                 signsMiddle = InkMiddle(picture, wxRect(signs).Deflate(2));
-                return digitsMiddle >= 0 && signsMiddle >= 0;
+                return digitsMiddle >= 0 && signsMiddle >= 0 && std::abs(digitsMiddle - signsMiddle) <= 1.0;
             },
             10000);
         ASSERT_GE(digitsMiddle, 0) << where << ": no digits in the field " << field->GetId();
