@@ -2,6 +2,7 @@
 
 #include "airfields/Airfields.h"
 #include "app/AppIds.h"
+#include "app/EndRequest.h"
 #include "app/Programs.h"
 #include "app/QuillavenApp.h"
 #include "core/config/KxConfig.h"
@@ -756,6 +757,11 @@ void CMainFrame::SetStartRunning(bool running)
     m_startRunning = running;
     if (!running && m_closeAskedDuringStart)
         CallAfter([this] { Close(); });
+}
+
+bool CMainFrame::StartAskedToEnd() const
+{
+    return CEndRequest::Requested() || m_closeAskedDuringStart;
 }
 
 void CMainFrame::OnClose(wxCloseEvent& event)

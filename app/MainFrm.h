@@ -89,6 +89,9 @@ public:
     // asks nothing more and ends, and the window closes once it has.
     void SetStartRunning(bool running);
     bool CloseAskedDuringStart() const { return m_closeAskedDuringStart; }
+    // The start goes no further: the program was asked to end, or the
+    // window to close, while it ran.
+    bool StartAskedToEnd() const;
     void ShowHelp(const wxString& file, const wxString& anchor) override;
     IQvView* GetView(int folderId) override;
 

@@ -162,7 +162,7 @@ bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, 
     for (const auto step : {&CQuillavenStart::RunFirstStart, &CQuillavenStart::OpenCommandLineLogbook,
                             &CQuillavenStart::OfferRestore, &CQuillavenStart::OpenRecentLogbook})
     {
-        if (CEndRequest::Requested() || m_frame->CloseAskedDuringStart())
+        if (m_frame->StartAskedToEnd())
             break;
         if (!(this->*step)())
             return false;
@@ -175,7 +175,7 @@ bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, 
 
     // The automatic update check, once the window's event loop runs.
     m_frame->CallAfter([frame = m_frame, config = m_config.get()]() {
-        if (!CEndRequest::Requested() && !frame->CloseAskedDuringStart())
+        if (!frame->StartAskedToEnd())
             CKxUpdate::CheckAutomatic(frame, *config);
     });
     return true;
@@ -431,7 +431,7 @@ bool CQuillavenStart::RunFirstStart()
     // the start here, before the wizard, as it does any time later while
     // the wizard is up.
     m_closeSplash();
-    const auto startEnds = [this] { return CEndRequest::Requested() || m_frame->CloseAskedDuringStart(); };
+    const auto startEnds = [this] { return m_frame->StartAskedToEnd(); };
     if (startEnds())
         return true;
     const CQvRegistry::WelcomeResult welcome = QvRegistry().welcomeWizardRun(m_frame, IsPortableEdition(), startEnds);
