@@ -592,6 +592,10 @@ TEST_F(EndToEnd, AltF4WhileTheStartPictureShowsEndsTheStartCleanly)
     ASSERT_FALSE(main.empty()) << "no main window beneath the start picture: "
                                << desktop->Describe(pid, dir.File("shot"));
     desktop->Keys(main, "alt+F4");
+    // The program goes on only once the window manager has turned Alt+F4
+    // into the window's close; a busy manager reads its keys late.
+    ASSERT_TRUE(WindowManagerCaughtUp([&](const std::string& command) { return desktop->Run(command); }))
+        << "the window manager did not answer";
     ASSERT_EQ(0, ::kill(pid, SIGCONT));
     bool asked = false;
     int status = 0;

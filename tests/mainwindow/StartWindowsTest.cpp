@@ -487,14 +487,7 @@ TEST_P(StartQuestion, TheStartQuestionIsDrawnTheMomentItIsOnTheScreen)
         ASSERT_FALSE(box.empty()) << "no question";
         ASSERT_EQ(0, ::kill(program, SIGSTOP));
         const Picture first = Screen();
-        Run("xrefresh -black");
-        const Picture uncovered = Screen();
         const Rect inside = Inside(box);
-        ASSERT_EQ(0, ::kill(program, SIGCONT));
-        ASSERT_GT(inside.width, 100);
-        // The box as the running program draws it: covered again, and
-        // the program's own painting of its inside awaited.
-        Run("xrefresh -black");
         const auto share = [&](const Picture& a, const std::function<bool(int, int)>& same) {
             long equal = 0, all = 0;
             for (int y = inside.y; y < inside.y + inside.height && y < a.height; y += 2)
@@ -502,6 +495,23 @@ TEST_P(StartQuestion, TheStartQuestionIsDrawnTheMomentItIsOnTheScreen)
                     equal += same(x, y);
             return all > 0 ? static_cast<double>(equal) / all : 0.0;
         };
+        Run("xrefresh -black");
+        // Uncovered, the box comes back from the server alone: the program
+        // is held. xrefresh may end before the server has taken down its
+        // black cover, so the screen is read until the box is back.
+        Picture uncovered;
+        WaitFor(
+            [&] {
+                uncovered = Screen();
+                return uncovered.width > 0 &&
+                       share(uncovered, [&](int x, int y) { return uncovered.At(x, y) != 0; }) > 0.9;
+            },
+            30);
+        ASSERT_EQ(0, ::kill(program, SIGCONT));
+        ASSERT_GT(inside.width, 100);
+        // The box as the running program draws it: covered again, and
+        // the program's own painting of its inside awaited.
+        Run("xrefresh -black");
         Picture drawn;
         EXPECT_TRUE(WaitFor(
             [&] {
@@ -512,7 +522,8 @@ TEST_P(StartQuestion, TheStartQuestionIsDrawnTheMomentItIsOnTheScreen)
             << "the box is never drawn";
         // Its text: dark pixels among the light background.
         EXPECT_GT(share(drawn, [&](int x, int y) { return (drawn.At(x, y) & 0x808080) == 0; }), 0.005);
-        for (const Picture* shot : {&first, &uncovered})
+        const Picture* const shots[] = {&first, &uncovered};
+        for (const Picture* shot : shots)
         {
             ASSERT_EQ(drawn.width, shot->width);
             EXPECT_GT(share(*shot, [&](int x, int y) { return shot->At(x, y) == drawn.At(x, y); }), 0.9)
