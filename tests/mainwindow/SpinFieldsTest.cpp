@@ -23,7 +23,9 @@
 #include <wx/spinbutt.h>
 #include <wx/statbox.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -111,17 +113,21 @@ void ExpectDigitsLevelWithTheButtons(wxWindow* sheet, const wxString& where)
     }
 }
 
-// The reminders switched on, so that their day fields take input.
+// The reminders switched on by a real click, so that their day fields take
+// input.
 void SwitchRemindersOn(wxWindow* page)
 {
     for (const int id : {IDC_SET_MEDICAL_REMINDER, IDC_EVENT_NOTIFY})
         if (auto* box = dynamic_cast<wxCheckBox*>(page->FindWindow(id)); box && !box->GetValue())
         {
-            box->SetValue(true);
-            wxCommandEvent click(wxEVT_CHECKBOX, id);
-            click.SetEventObject(box);
-            click.SetInt(1);
-            box->GetEventHandler()->ProcessEvent(click);
+            ASSERT_TRUE(PumpUntil([&] { return box->IsShownOnScreen(); }, 10000));
+            const wxRect rect = box->GetScreenRect();
+            const wxPoint at(rect.x + std::min(rect.width / 2, 8), rect.y + rect.height / 2);
+            wxUIActionSimulator sim;
+            sim.MouseMove(at);
+            ASSERT_TRUE(PumpUntil([&] { return wxGetMousePosition() == at; }, 10000));
+            sim.MouseClick();
+            ASSERT_TRUE(PumpUntil([&] { return box->GetValue(); }, 10000)) << "the click left the reminder off";
         }
 }
 } // namespace
@@ -195,8 +201,8 @@ TEST_F(SpinFields, TheDigitsStandLevelWithTheButtonsOnEveryPage)
             for (int i = 0; i < sheet->GetPageCount(); ++i)
             {
                 ASSERT_TRUE(sheet->SetActivePage(i));
-                SwitchRemindersOn(sheet->GetPage(i));
                 PumpUntil([&] { return sheet->GetPage(i)->IsShownOnScreen(); }, 10000);
+                ASSERT_NO_FATAL_FAILURE(SwitchRemindersOn(sheet->GetPage(i)));
                 Pump();
                 ExpectDigitsLevelWithTheButtons(
                     sheet.get(), wxString::Format("%s, %s, page %d", row.what,
