@@ -196,6 +196,26 @@ protected:
         Exec(wxString::Format("UPDATE Log SET GpsDataCount=3 WHERE Id=%ld", id));
     }
 
+    // The started program's main window of that title once the start
+    // picture has gone. The window comes beneath the picture: keys and
+    // clicks wait until the picture is gone and the start has handed the
+    // window its events. Empty, and a failure said, when either stays.
+    std::string MainWindowAfterThePicture(const std::string& title, int seconds = 60)
+    {
+        const std::string main = desktop->WaitWindow(title, seconds);
+        if (main.empty())
+        {
+            ADD_FAILURE() << "no main window \"" << title << "\"";
+            return main;
+        }
+        if (!WaitFor([&] { return desktop->Splashes(pid).empty(); }, 90))
+        {
+            ADD_FAILURE() << "the start picture stays";
+            return std::string();
+        }
+        return main;
+    }
+
     // The program started on a flight with GPS fixes: its main window, and
     // the height of the selected row in it (-1 when none shows).
     std::string StartOnFlightWithFixes(int& rowY)
@@ -203,12 +223,9 @@ protected:
         StoreFlightWithFixes();
         Configure();
         Start();
-        const std::string main = desktop->WaitWindow("Vantelbo - Logbook");
-        // The main window comes beneath the start picture: clicks wait until
-        // the picture is gone and the start has handed the window its events.
-        if (main.empty() || !WaitFor([&] { return desktop->Splashes(pid).empty(); }, 90))
-            return std::string();
-        rowY = SelectedRowY(main);
+        const std::string main = MainWindowAfterThePicture("Vantelbo - Logbook");
+        if (!main.empty())
+            rowY = SelectedRowY(main);
         return main;
     }
 

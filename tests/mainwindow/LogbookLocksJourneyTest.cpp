@@ -23,9 +23,8 @@ TEST_F(EndToEnd, AChangeAfterAFileDialogInTheLogbooksFolderAndAnOutsideReadSurvi
     path = wxString::FromUTF8(logbook.c_str());
     Configure();
     Start();
-    const std::string main = desktop->WaitWindow("Vantelbo - Pilot");
-    ASSERT_FALSE(main.empty()) << "no main window";
-    ASSERT_TRUE(WaitFor([&] { return desktop->Splashes(pid).empty(); }, 90)) << "the start picture stays";
+    const std::string main = MainWindowAfterThePicture("Vantelbo - Pilot");
+    ASSERT_FALSE(main.empty());
     const int rowY = SelectedRowY(main);
     ASSERT_GT(rowY, 0) << "no selected row";
     const std::string folder = logbook.substr(0, logbook.rfind('/'));

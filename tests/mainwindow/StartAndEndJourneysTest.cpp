@@ -682,9 +682,8 @@ TEST_P(WindowPlace, TheMainWindowOpensWhereItWasLeft)
             << "\ncx=700\ncy=500\n"
             << "[Software/Belquix/Quillaven/Recent File List]\nFile1=" << path.ToStdString() << "\n";
         Start();
-        const std::string main = desktop->WaitWindow("Vantelbo - Logbook", 120);
+        const std::string main = MainWindowAfterThePicture("Vantelbo - Logbook", 120);
         ASSERT_FALSE(main.empty());
-        ASSERT_TRUE(WaitFor([&] { return desktop->Splashes(pid).empty(); }, 90)) << "the start picture stays";
         // The window's inside lies at the place, beneath the window
         // manager's frame, if any.
         int x = -1, y = -1;
@@ -730,9 +729,8 @@ TEST_F(EndToEndUnmanaged, ThePrintPreviewIsWorkedByTheKeys)
         Store(Flight(3, day));
     Configure();
     Start();
-    const std::string main = desktop->WaitWindow("Vantelbo - Logbook", 120);
+    const std::string main = MainWindowAfterThePicture("Vantelbo - Logbook", 120);
     ASSERT_FALSE(main.empty());
-    ASSERT_TRUE(WaitFor([&] { return desktop->Splashes(pid).empty(); }, 90)) << "the start picture stays";
     // Its place and size on the screen, as xdotool says them.
     const auto geometry = [&](const std::string& window) {
         return desktop->Run("xdotool getwindowgeometry " + window + " | tail -n +2");

@@ -481,9 +481,8 @@ TEST_F(EndToEnd, AClickThatOutlivesItsListLeavesTheKeysWithTheListShown)
 {
     Configure();
     Start();
-    const std::string main = desktop->WaitWindow("Vantelbo - Logbook");
+    const std::string main = MainWindowAfterThePicture("Vantelbo - Logbook");
     ASSERT_FALSE(main.empty());
-    ASSERT_TRUE(WaitFor([&] { return desktop->Splashes(pid).empty(); }, 90)) << "the start picture stays";
     ASSERT_TRUE(desktop->Activate(main));
     const Picture flights = desktop->Shot(main);
     // Both wait in the queue until the program runs on.
@@ -565,9 +564,8 @@ TEST_F(EndToEnd, TheFlightListsHeadingsAreShadedAndLightUnderThePointer)
 {
     Configure();
     Start();
-    const std::string main = desktop->WaitWindow("Vantelbo - Logbook");
+    const std::string main = MainWindowAfterThePicture("Vantelbo - Logbook");
     ASSERT_FALSE(main.empty());
-    ASSERT_TRUE(WaitFor([&] { return desktop->Splashes(pid).empty(); }, 90)) << "the start picture stays";
     // The list of an empty logbook is white under its headings; the
     // headings' band is the 20 rows above the white, read down columns right
     // of the navigation bar where no caption stands.
@@ -657,9 +655,8 @@ TEST_F(EndToEnd, ANewLogbookFromAnyListShowsTheLogbooksOwnItemsInTheNavigationBa
         << "[Software/Belquix/Quillaven/Settings]\nIsFirst=0\nLanguage=1\n"
         << "[Software/Belquix/Quillaven/Recent File List]\nFile1=" << path.ToStdString() << "\n";
     Start();
-    const std::string main = desktop->WaitWindow("^Quillaven - Logbook$");
+    const std::string main = MainWindowAfterThePicture("^Quillaven - Logbook$");
     ASSERT_FALSE(main.empty());
-    ASSERT_TRUE(WaitFor([&] { return desktop->Splashes(pid).empty(); }, 90)) << "the start picture stays";
     // The picture of the navigation bar's items (its caption, the folder's
     // commands, the filter and year groups' heads, left of where the
     // assistant comes) once two looks in a row agree.
