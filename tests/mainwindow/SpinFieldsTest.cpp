@@ -14,6 +14,7 @@
 #include "settings/DlgSettings.h"
 #include "settings/SettingsHost.h"
 #include "settings/SettingsIds.h"
+#include "support/OwnDisplay.h"
 #include "ui/UiTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -161,6 +162,11 @@ protected:
 
 TEST_F(SpinFields, TheDigitsStandLevelWithTheButtonsOnEveryPage)
 {
+    // The reminders are ticked by the real pointer and the digits read from
+    // the screen: another test's window must neither take the click nor
+    // cover the fields.
+    if (RanOnOwnDisplay())
+        return;
     Exec(wxString::Format("UPDATE Aircraft SET HasLog=1 WHERE Id=%ld", sep));
     doc->GetAircraftData()->Requery();
     CAircraftLog* aircraftLog = nullptr;
