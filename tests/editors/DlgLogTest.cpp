@@ -882,9 +882,10 @@ TEST_F(DlgLogTest, BothAirfieldsTypedByTheSameCodeMakeALocalFlight)
               wxString::Format("%ld", egtk));
 }
 
-// The cost page's information why the aircraft typed with real keys counts
-// nothing here by its basis shows every one of its lines in both languages: the text as wrapped at
-// the box's width, measured, fits the box, and the box lies within the page.
+// The cost page's information why the aircraft, typed with real keys,
+// counts nothing here by its basis shows every one of its lines in both
+// languages: the text as wrapped at the box's width, measured, fits the box,
+// and the box lies within the page.
 TEST_F(DlgLogTest, TheCostPagesInformationShowsWholeInBothLanguages)
 {
     if (RanOnOwnDisplay())
